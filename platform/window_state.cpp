@@ -1,0 +1,3 @@
+#include "platform/window_state.h"
+
+void ApplyShowCommand(long, int, const std::string&) {}
