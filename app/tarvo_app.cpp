@@ -1,0 +1,46 @@
+#include "app/tarvo_app.h"
+
+#include "dialog/tarvo_dialog.h"
+#include "platform/message_box.h"
+#include "platform/xmsg.h"
+
+std::string ModulePath;
+std::string StartFileArg;
+
+int NormalizeShowCommand(int cmdShow) {
+  return cmdShow == SW_HIDE || cmdShow == SW_SHOWMINNOACTIVE ? cmdShow : SW_SHOWNORMAL;
+}
+
+tarvoApp::tarvoApp() : TApplication("Tarvo!") {}
+
+void tarvoApp::InitMainWindow() {
+  nCmdShow = NormalizeShowCommand(nCmdShow);
+  auto* frame = new SDIDecFrame(nullptr, "Zentrova", nullptr, true, DefaultModule());
+  frame->SetShrinkToClient(true);
+  frame->SetIcon(DefaultModule(), 1001);
+  SetMainWindow(frame);
+  GetMainWindow()->Attr.Style &= ~(WS_MAXIMIZEBOX | WS_THICKFRAME);
+}
+
+// The client is made first, so the frame is built around it.
+static TWindow* ClientOrDialog(TWindow* client) {
+  return client ? client : new tarvoTDLGClient(nullptr, 2000, DefaultModule());
+}
+
+SDIDecFrame::SDIDecFrame(TWindow* parent, const char* title, TWindow* client, bool shrinkToClient, TModule* module)
+    : TFrameWindow(parent, title, ClientOrDialog(client), shrinkToClient, module) {
+  AssignMenu(100);
+}
+
+int OwlMain(int argc, char* argv[]) {
+  (void)argc;
+  if (argv[0]) ModulePath = argv[0];
+  if (argv[0] && argv[1]) StartFileArg = argv[1];
+  try {
+    tarvoApp app;
+    return app.Run();
+  } catch (const xmsg& error) {
+    MessageBox(nullptr, error.why(), "Exception Qel", MB_OK);
+    return -1;
+  }
+}

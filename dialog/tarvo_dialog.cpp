@@ -1,0 +1,149 @@
+#include "dialog/tarvo_dialog.h"
+
+#include "app/program.h"
+#include "app/settings.h"
+#include "controls/qel_check_list.h"
+#include "platform/drag_drop.h"
+#include "platform/gdi.h"
+#include "platform/shell.h"
+
+const TResponseEntry tarvoTDLGClient::Responses[] = {
+    ::EvCtlColor<&tarvoTDLGClient::EvCtlColor>(),
+    EvCommand<&tarvoTDLGClient::CmAdd>(IDC_ADD),
+    EvCommand<&tarvoTDLGClient::CmRemove>(IDC_REMOVE),
+    EvCommand<&tarvoTDLGClient::CmMoveUp>(IDC_MOVEUP),
+    EvCommand<&tarvoTDLGClient::CmMoveDown>(IDC_MOVEDOWN),
+    EvNotify<&tarvoTDLGClient::LbnSelChange>(LBN_SELCHANGE, IDC_PROGRAMLIST),
+    EvCommand<&tarvoTDLGClient::CmStartAll>(IDC_STARTALL),
+    EvMouse<&tarvoTDLGClient::EvLButtonDown>(WM_LBUTTONDOWN),
+    ::EvDropFiles<&tarvoTDLGClient::EvDropFiles>(),
+    EvNotify<&tarvoTDLGClient::EnCommandChange>(EN_CHANGE, IDC_COMMAND),
+    EvNotify<&tarvoTDLGClient::EnFolderChange>(EN_CHANGE, IDC_FOLDER),
+    EvPlain<&tarvoTDLGClient::EvNCPaint>(WM_NCPAINT),
+    EvCommand<&tarvoTDLGClient::CmFileOpen>(CM_FILEOPEN),
+    EvCommand<&tarvoTDLGClient::CmFileSaveAs>(CM_FILESAVEAS),
+    EvCommand<&tarvoTDLGClient::CmBasicHelp>(CM_BASICHELP),
+    EvCommand<&tarvoTDLGClient::CmExitButton>(IDC_EXIT),
+    EvCommand<&tarvoTDLGClient::CmAutoRun>(IDC_AUTORUN),
+    EvNotify<&tarvoTDLGClient::CbnShowModeChange>(CBN_SELCHANGE, IDC_SHOWMODE),
+    EvMessage<&tarvoTDLGClient::EvCheckClick>(WM_CHECKCLICK),
+    EvCommand<&tarvoTDLGClient::CmReadMe>(CM_READ_ME),
+    EvCommand<&tarvoTDLGClient::CmCheckAll>(CM_CHECKALL),
+    EvCommand<&tarvoTDLGClient::CmUncheckAll>(CM_UNCHECKALL),
+    EvCommand<&tarvoTDLGClient::CmStartSelected>(CM_STARTSELECTED),
+};
+
+const char* const kBasicHelpText =
+    "INSTALLATION:\n1) Select your preferred applications with ADD Button (or Drag&Drop from Explorer),\n\tmanually "
+    "add parameters, if any.\n\tNOTE:\n\talways use PROGRAMS (*.EXE or *.COM) -- NEVER use SHORTCUT (*.LNK)\n2) "
+    "Save your choiches.\n3) Click Exit button.\n4) Double click the file just created.\n5) Click 'Start all' "
+    "button.\n\nUSE:\nDouble click your saved file, then click 'Start all' button.\n\nWarning:\nSome applications "
+    "(like Netscape) don't allow 'Start as: Minimized'\n\n";
+
+tarvoTDLGClient::tarvoTDLGClient(TWindow* parent, int resId, TModule* module) : TDialog(parent, resId, module) {
+  CtlBrush = nullptr;
+  ShowModeCombo = new TComboBox(this, IDC_SHOWMODE);
+  StartFileName = "";
+  CurrentEntry.EntrySeparator = kEntrySeparator;
+  CurrentEntry.Flags = 0;
+  ProgramList = new TQelCheckList(this, IDC_PROGRAMLIST, nullptr, nullptr, static_cast<unsigned char>(kEntrySeparator));
+  CaptionPrefix = "Brennik Zentrova ";
+  AutoRunPending = ListChanged = ChecksChanged = 0;
+  ReadSettings();
+  AssociateStrFiles(ModulePath);
+}
+
+tarvoTDLGClient::~tarvoTDLGClient() {
+  if (HWindow) Destroy(IDCANCEL);
+  if (ProgramList) ProgramList->ClearList();
+  delete ProgramList;
+  ProgramList = nullptr;
+  delete ShowModeCombo;
+  ShowModeCombo = nullptr;
+  DeleteObject(CtlBrush);
+  CtlBrush = nullptr;
+}
+
+bool tarvoTDLGClient::Find(TMessage& msg) { return DispatchResponse(*this, Responses, msg) || TDialog::Find(msg); }
+
+const char* tarvoTDLGClient::GetClassName() { return "QelZentrolo"; }
+
+void tarvoTDLGClient::SetupWindow() {
+  TDialog::SetupWindow();
+  DragAcceptFiles(HWindow, TRUE);
+  SetCursor(GetModule(), "CUR_MANO");
+  ShowModeCombo->AddString("Normal");
+  ShowModeCombo->AddString("Minimized");
+  ShowModeCombo->AddString("Maximized");
+  ShowModeCombo->SetSelIndex(0);
+  LoadStartFile(StartFileArg);
+}
+
+HBRUSH tarvoTDLGClient::EvCtlColor(HDC dc, HWND, uint ctlType) {
+  DeleteObject(CtlBrush);
+  CtlBrush = nullptr;
+  SetBkMode(dc, TRANSPARENT);
+  if (ctlType == CTLCOLOR_EDIT || ctlType == CTLCOLOR_LISTBOX) return GetStockObject(WHITE_BRUSH);
+  CtlBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  return CtlBrush;
+}
+
+void tarvoTDLGClient::EvNCPaint() {
+  DefaultProcessing();
+  if (FirstNcPaint == 1 && AutoRunPending == 1) {
+    AutoRunPending = 0;
+    CmStartAll();
+  }
+  FirstNcPaint = 0;
+}
+
+LRESULT tarvoTDLGClient::EvCheckClick(WPARAM wParam, LPARAM lParam) {
+  const auto x = static_cast<uint16>(wParam);
+  const auto boxRight = static_cast<std::int32_t>(lParam);
+  if (x < boxRight) SetSelectedChecked((CurrentEntry.Flags & EntryChecked) == 0);
+  return 0;
+}
+
+void tarvoTDLGClient::CmAutoRun() { ListChanged = 1; }
+
+void tarvoTDLGClient::CmExitButton() { CloseWindow(IDCANCEL); }
+
+void tarvoTDLGClient::CmBasicHelp() { MessageBox(kBasicHelpText, "Info", MB_OK); }
+
+std::string ReadMeCommand(const std::string& modulePath) {
+  // The program's folder, up to its last separator; nothing of a path without one.
+  const std::size_t slash = modulePath.find_last_of("/\\");
+  const std::string path = (slash == std::string::npos ? std::string() : modulePath.substr(0, slash + 1)) + "readme.txt";
+  // Quoted, so that a folder with blanks or quotes still names one file.
+  std::string quoted = "'";
+  for (char c : path) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += "'";
+  return "Notepad.exe " + quoted;
+}
+
+void tarvoTDLGClient::CmReadMe() { WinExec(ReadMeCommand(ModulePath).c_str(), SW_SHOWNORMAL); }
+
+bool tarvoTDLGClient::CanClose() {
+  WriteSettings();
+  if (ListChanged == 1) {
+    switch (MessageBox("File as been changed. Save file before closing?", "Warning", MB_YESNOCANCEL)) {
+      case IDYES:
+        SaveStartFile(StartFileName);
+        return ListChanged == 0;
+      case IDNO:
+        ListChanged = 0;
+        ChecksChanged = 0;
+        return true;
+      default:
+        return false;
+    }
+  }
+  if (ChecksChanged == 1) SaveStartFile(StartFileName);
+  return true;
+}

@@ -1,0 +1,108 @@
+// The main dialog: the list of programs, the fields of the selected entry, the open Start File.
+#pragma once
+
+#include <string>
+
+#include "launch/launch_entry.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+
+class TQelCheckList;
+
+// Controls of dialog 2000.
+enum tarvoControlId : int {
+  IDC_STARTALL = IDOK,
+  IDC_EXIT = IDCANCEL,
+  IDC_PROGRAMLIST = 102,
+  IDC_START = 103,
+  IDC_ADD = 104,
+  IDC_REMOVE = 105,
+  IDC_SHOWMODE = 106,
+  IDC_MOVEUP = 107,
+  IDC_MOVEDOWN = 108,
+  IDC_COMMAND = 109,
+  IDC_FOLDER = 111,
+  IDC_AUTORUN = 113,
+};
+
+// Commands of menu 100.
+enum tarvoCommandId : int {
+  CM_CHECKALL = 101,
+  CM_UNCHECKALL = 102,
+  CM_STARTSELECTED = 103,
+  CM_BASICHELP = 2012,
+  CM_READ_ME = 2013,
+  CM_EXIT = 24310,
+  CM_FILEOPEN = 24332,
+  CM_FILESAVEAS = 24333,
+};
+
+class tarvoTDLGClient : public TDialog {
+ public:
+  tarvoTDLGClient(TWindow* parent, int resId = 2000, TModule* module = nullptr);
+  ~tarvoTDLGClient() override;
+
+  void SetupWindow() override;
+  const char* GetClassName() override;
+  bool CanClose() override;
+  bool Find(TMessage& msg) override;
+
+  // Start Files.
+  void LoadStartFile(const std::string& path);
+  void SaveStartFile(const std::string& path);
+  void CmFileOpen();
+  void CmFileSaveAs();
+
+  // The selected entry and its controls.
+  void ShowSelectedEntry();
+  void SetSelectedChecked(bool checked);
+  void LbnSelChange();
+  void EnCommandChange();
+  void EnFolderChange();
+  void CbnShowModeChange();
+  void CmRemove();
+  void CmMoveUp();
+  void CmMoveDown();
+  void CmCheckAll();
+  void CmUncheckAll();
+  void EvLButtonDown(uint modKeys, TPoint& point);
+
+  // Adding entries.
+  void CmAdd();
+  void EvDropFiles(HDROP drop);
+  void WarnIfNotProgram();
+
+  // Starting.
+  void CmStartSelected();
+  void CmStartAll();
+
+  // The dialog itself.
+  HBRUSH EvCtlColor(HDC dc, HWND control, uint ctlType);
+  void EvNCPaint();
+  LRESULT EvCheckClick(WPARAM wParam, LPARAM lParam);
+  void CmAutoRun();
+  void CmExitButton();
+  void CmBasicHelp();
+  void CmReadMe();
+
+  HBRUSH CtlBrush = nullptr;
+  std::string CaptionPrefix;
+  uint16 AutoRunPending = 0;
+  uint16 ListChanged = 0;
+  uint16 ChecksChanged = 0;
+  std::string StartFileName;
+  LaunchEntry CurrentEntry;
+  // Cleared at the dialog's first non-client paint; the dialog lives as long as the program.
+  uint16 FirstNcPaint = 1;
+
+  TQelCheckList* ProgramList = nullptr;
+  TComboBox* ShowModeCombo = nullptr;
+
+ private:
+  static const TResponseEntry Responses[];
+};
+
+// The text of Help > Basic Help.
+extern const char* const kBasicHelpText;
+// The command line that opens "readme.txt" beside the program at `modulePath` in the text editor.
+std::string ReadMeCommand(const std::string& modulePath);

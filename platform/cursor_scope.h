@@ -1,0 +1,17 @@
+// Which window a SetCursor call during WM_SETCURSOR applies to. Internal to platform/.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// While alive, SetCursor shows its cursor over `window`.
+class TCursorScope {
+ public:
+  explicit TCursorScope(QWidget* window);
+  TCursorScope(const TCursorScope&) = delete;
+  TCursorScope& operator=(const TCursorScope&) = delete;
+  ~TCursorScope();
+
+ private:
+  QPointer<QWidget> Previous;
+};

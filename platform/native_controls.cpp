@@ -1,0 +1,236 @@
+#include "platform/native_controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+#include <limits>
+
+#include "platform/list_box_window.h"
+#include "platform/native_window.h"
+#include "platform/text_codec.h"
+
+namespace {
+
+const std::string& TextArg(LPARAM lParam) { return *reinterpret_cast<const std::string*>(lParam); }
+std::string& TextResult(LPARAM lParam) { return *reinterpret_cast<std::string*>(lParam); }
+
+class PushButtonWindow : public QPushButton, public TNativeWindow {
+ public:
+  PushButtonWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
+      : QPushButton(DecodeBytes(t.text), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_BTN) {
+    setAutoDefault(false);
+    setDefault(t.kind == TControlClass::DefPushButton);
+    connect(this, &QPushButton::clicked, this, [this] { NotifyParent(BN_CLICKED); });
+  }
+};
+
+class CheckBoxWindow : public QCheckBox, public TNativeWindow {
+ public:
+  CheckBoxWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
+      : QCheckBox(DecodeBytes(t.text), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_BTN) {
+    if (t.style & BS_LEFTTEXT) setLayoutDirection(Qt::RightToLeft);
+    connect(this, &QCheckBox::clicked, this, [this] { NotifyParent(BN_CLICKED); });
+  }
+
+  LRESULT NativeProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case BM_GETCHECK:
+        return isChecked() ? BST_CHECKED : BST_UNCHECKED;
+      case BM_SETCHECK:
+        setChecked(wParam == BST_CHECKED);
+        return 0;
+      default:
+        return TNativeWindow::NativeProc(message, wParam, lParam);
+    }
+  }
+};
+
+// Refuses typing beyond a byte capacity and, without automatic horizontal scrolling, beyond the visible width.
+class EditLimits : public QValidator {
+ public:
+  EditLimits(QLineEdit* edit, bool limitToWidth) : QValidator(edit), Edit(edit), LimitToWidth(limitToWidth) {}
+
+  State validate(QString& input, int&) const override {
+    if (EncodeText(input).size() > Capacity) return Invalid;
+    if (LimitToWidth && Edit->fontMetrics().horizontalAdvance(input) > VisibleWidth()) return Invalid;
+    return Acceptable;
+  }
+
+  std::size_t Capacity = 30000;
+
+ private:
+  int VisibleWidth() const {
+    const QMargins margins = Edit->textMargins();
+    return Edit->contentsRect().width() - margins.left() - margins.right() - 4;
+  }
+
+  QLineEdit* Edit;
+  bool LimitToWidth;
+};
+
+// Keeps the bytes it is given until the user edits the text. Setting the text always raises EN_CHANGE, also when
+// the text does not change; typing raises it once per change.
+class EditWindow : public QLineEdit, public TNativeWindow {
+ public:
+  EditWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
+      : QLineEdit(parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_EDIT), Limits(new EditLimits(this, !(t.style & ES_AUTOHSCROLL))) {
+    setFrame(t.style & WS_BORDER);
+    setValidator(Limits);
+    // Dropped files go to the dialog, not into the text.
+    setAcceptDrops(false);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+      Bytes = EncodeText(text);
+      NotifyParent(EN_CHANGE);
+    });
+  }
+
+  LRESULT NativeProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_SETTEXT:
+        Bytes = TextArg(lParam);
+        setText(DecodeBytes(Bytes));
+        setCursorPosition(0);
+        NotifyParent(EN_CHANGE);
+        return TRUE;
+      case WM_GETTEXT:
+        TextResult(lParam) = Bytes;
+        return static_cast<LRESULT>(Bytes.size());
+      case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(Bytes.size());
+      case EM_LIMITTEXT:
+        Limits->Capacity = wParam == 0 ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(wParam);
+        return 0;
+      default:
+        return TNativeWindow::NativeProc(message, wParam, lParam);
+    }
+  }
+
+ private:
+  EditLimits* Limits;
+  std::string Bytes;
+};
+
+// A drop-down list. Only the user's choice raises CBN_SELCHANGE.
+class ComboBoxWindow : public QComboBox, public TNativeWindow {
+ public:
+  ComboBoxWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
+      : QComboBox(parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_LISTBOX) {
+    setEditable(false);
+    connect(this, &QComboBox::activated, this, [this](int) { NotifyParent(CBN_SELCHANGE); });
+  }
+
+  LRESULT NativeProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case CB_ADDSTRING:
+        Items.push_back(TextArg(lParam));
+        addItem(DecodeBytes(Items.back()));
+        return count() - 1;
+      case CB_GETCOUNT:
+        return count();
+      case CB_GETCURSEL:
+        return currentIndex() < 0 ? CB_ERR : currentIndex();
+      case CB_SETCURSEL: {
+        const int index = static_cast<int>(wParam);
+        if (index < 0 || index >= count()) {
+          setCurrentIndex(-1);
+          return CB_ERR;
+        }
+        setCurrentIndex(index);
+        return index;
+      }
+      case CB_GETLBTEXT: {
+        const int index = static_cast<int>(wParam);
+        if (index < 0 || index >= static_cast<int>(Items.size())) return CB_ERR;
+        TextResult(lParam) = Items[static_cast<std::size_t>(index)];
+        return static_cast<LRESULT>(Items[static_cast<std::size_t>(index)].size());
+      }
+      case CB_RESETCONTENT:
+        Items.clear();
+        clear();
+        return 0;
+      case CB_SHOWDROPDOWN:
+        if (wParam) showPopup(); else hidePopup();
+        return TRUE;
+      default:
+        return TNativeWindow::NativeProc(message, wParam, lParam);
+    }
+  }
+
+ private:
+  std::vector<std::string> Items;
+};
+
+class StaticWindow : public QLabel, public TNativeWindow {
+ public:
+  StaticWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
+      : QLabel(DecodeBytes(t.text), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_STATIC) {
+    setAlignment(((t.style & SS_RIGHT) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+    setTextFormat(Qt::PlainText);
+  }
+
+  LRESULT NativeProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_SETTEXT) {
+      setText(DecodeBytes(TextArg(lParam)));
+      return TRUE;
+    }
+    if (message == WM_GETTEXT) {
+      TextResult(lParam) = EncodeText(text());
+      return static_cast<LRESULT>(TextResult(lParam).size());
+    }
+    return TNativeWindow::NativeProc(message, wParam, lParam);
+  }
+};
+
+// The group box is only a frame: it lies under the other controls and takes no input.
+class GroupBoxWindow : public QGroupBox, public TNativeWindow {
+ public:
+  GroupBoxWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
+      : QGroupBox(DecodeBytes(t.text), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_STATIC) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+};
+
+}  // namespace
+
+QWidget* CreateControlWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle, const QRect& geometry) {
+  QWidget* w = nullptr;
+  switch (t.kind) {
+    case TControlClass::DefPushButton:
+    case TControlClass::PushButton:
+      w = new PushButtonWindow(t, parent, parentHandle);
+      break;
+    case TControlClass::Edit:
+      w = new EditWindow(t, parent, parentHandle);
+      break;
+    case TControlClass::ListBox:
+      w = CreateListBoxWindow(parent, parentHandle, t.id, t.style);
+      break;
+    case TControlClass::ComboBox:
+      w = new ComboBoxWindow(t, parent, parentHandle);
+      break;
+    case TControlClass::AutoCheckBox:
+      w = new CheckBoxWindow(t, parent, parentHandle);
+      break;
+    case TControlClass::Static:
+      w = new StaticWindow(t, parent, parentHandle);
+      break;
+    case TControlClass::GroupBox:
+      w = new GroupBoxWindow(t, parent, parentHandle);
+      break;
+  }
+  w->setGeometry(geometry);
+  if (t.kind == TControlClass::ComboBox) {
+    // The template's height is that of the dropped list; the closed box is as high as its font needs.
+    w->setGeometry(geometry.x(), geometry.y(), geometry.width(), w->sizeHint().height());
+  }
+  if (!(t.style & WS_TABSTOP) && t.kind != TControlClass::Static && t.kind != TControlClass::GroupBox) {
+    w->setFocusPolicy(Qt::ClickFocus);
+  }
+  if (t.kind == TControlClass::Static) w->setFocusPolicy(Qt::NoFocus);
+  return w;
+}

@@ -1,0 +1,67 @@
+// Waits on the X11 display for the first application window of a started program and asks the window manager to
+// minimise or maximise it.
+#pragma once
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+#include <chrono>
+#include <map>
+#include <string>
+
+#include "platform/showstate/process_family.h"
+
+enum class WindowChange { Minimize, Maximize };
+
+class WindowWatcher {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // A window matches when its _NET_STARTUP_ID (or its group leader's) is `startupId` (if not empty), when its
+  // _NET_WM_PID is in `family`, or, for a window without _NET_WM_PID, when its WM_CLASS names one of the family's
+  // programs; it must come from this host.
+  WindowWatcher(ProcessFamily& family, std::string startupId, WindowChange change);
+  ~WindowWatcher();
+  WindowWatcher(const WindowWatcher&) = delete;
+  WindowWatcher& operator=(const WindowWatcher&) = delete;
+
+  // Opens the display named by DISPLAY; false without one or without a window manager that follows EWMH.
+  bool Connect();
+
+  // Watches until a matching window has been changed (true) or `deadline` has passed (false).
+  bool Run(Clock::time_point deadline);
+
+ private:
+  struct Facts;
+
+  void Handle(const xcb_generic_event_t* event);
+  void WatchClientList(bool existedBefore);
+  void Watch(xcb_window_t window, bool existedBefore);
+  void Consider(xcb_window_t window);
+  Facts Read(xcb_window_t window);
+  bool Matches(const Facts& facts, bool existedBefore);
+  xcb_get_property_cookie_t RequestStartupId(xcb_window_t window);
+  std::string StartupIdReply(xcb_get_property_cookie_t cookie);
+  bool Achieved(const Facts& facts) const;
+  void Request(xcb_window_t window);
+  void Sync();
+
+  ProcessFamily& family_;
+  std::string startupId_;
+  WindowChange change_;
+  std::string host_;
+
+  xcb_connection_t* connection_ = nullptr;
+  xcb_ewmh_connection_t ewmh_{};
+  bool ewmhReady_ = false;
+  int screen_ = 0;
+  xcb_window_t root_ = XCB_NONE;
+  xcb_atom_t wmState_ = XCB_NONE;
+  xcb_atom_t wmChangeState_ = XCB_NONE;
+  xcb_atom_t startupIdAtom_ = XCB_NONE;
+
+  // Windows whose properties we follow, and whether each was there before we started to look.
+  std::map<xcb_window_t, bool> watched_;
+  xcb_window_t target_ = XCB_NONE;
+  Clock::time_point requestedAt_;
+  bool done_ = false;
+};

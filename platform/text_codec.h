@@ -1,0 +1,11 @@
+// Controls keep the bytes they are given; what they show is a decoding of those bytes.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+// Valid UTF-8 is read as UTF-8; anything else as Windows-1252, the code page of files from the original platform.
+QString DecodeBytes(std::string_view bytes);
+// What the user types is stored as UTF-8.
+std::string EncodeText(const QString& text);
