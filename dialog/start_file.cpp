@@ -1,7 +1,90 @@
-// Placeholder bodies; the Start File work replaces them.
-#include "dialog/tarvo_dialog.h"
+// Opening and saving Start Files: the main dialog's File menu, the command-line file and the save on closing.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
-void tarvoTDLGClient::LoadStartFile(const std::string&) {}
-void tarvoTDLGClient::SaveStartFile(const std::string&) {}
-void tarvoTDLGClient::CmFileOpen() {}
-void tarvoTDLGClient::CmFileSaveAs() {}
+#include "controls/qel_check_list.h"
+#include "dialog/start_file_format.h"
+#include "dialog/tarvo_dialog.h"
+#include "platform/atomic_file.h"
+#include "platform/file_dialog.h"
+
+namespace {
+
+constexpr char kStartFileFilter[] = "Start Files|*.STR|";
+constexpr char kStartFileExt[] = "STR";
+constexpr int kFileNameCapacity = 2550;
+constexpr char kProblemCaption[] = "Start File";
+
+TOpenSaveDialog::TData StartFileDialogData(std::uint32_t flags) {
+  return TOpenSaveDialog::TData(flags, kStartFileFilter, nullptr, "", kStartFileExt, kFileNameCapacity);
+}
+
+// The file's folder as it is written in the path, so a relative path is taken from the current folder as it is.
+void EnterFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return;
+  std::error_code ignored;
+  std::filesystem::current_path(path.substr(0, slash + 1), ignored);
+}
+
+}  // namespace
+
+void tarvoTDLGClient::LoadStartFile(const std::string& path) {
+  if (path.empty()) return;
+  // Read whole before anything changes: a file that cannot be read leaves the list, the caption, the file name
+  // and the current folder as they are.
+  const FileReadResult file = ReadWholeFile(path);
+  if (!file.ok) {
+    MessageBox("Cannot open the Start File\n" + path + "\n\n" + file.error, kProblemCaption, MB_OK | MB_ICONSTOP);
+    return;
+  }
+  const StartFileContent content = ParseStartFile(file.bytes);
+
+  ProgramList->ClearList();
+  AutoRunPending = 0;
+  for (const std::string& line : content.lines) ProgramList->AddString(line);
+  if (content.autoRun) AutoRunPending = 1;
+
+  SendDlgItemMessage(IDC_AUTORUN, BM_SETCHECK, AutoRunPending == 1 ? BST_CHECKED : BST_UNCHECKED);
+  if (Parent) Parent->SetCaption(CaptionPrefix + "[" + path + "]");
+  StartFileName = path;
+  EnterFolderOf(path);
+  ListChanged = 0;
+  ProgramList->SetSelIndex(0);
+  ShowSelectedEntry();
+}
+
+void tarvoTDLGClient::SaveStartFile(const std::string& path) {
+  if (path.empty()) {
+    CmFileSaveAs();
+    return;
+  }
+  const bool autoRun = SendDlgItemMessage(IDC_AUTORUN, BM_GETCHECK) > 0;
+  std::vector<std::string> items(static_cast<std::size_t>(std::max(ProgramList->GetCount(), 0)));
+  for (std::size_t i = 0; i < items.size(); ++i) ProgramList->GetString(items[i], static_cast<int>(i));
+
+  const FileWriteResult written = WriteWholeFile(path, FormatStartFile(autoRun, items));
+  if (!written.ok) {
+    // The changes stay marked, so closing asks again instead of dropping them.
+    MessageBox("Cannot save the Start File\n" + path + "\n\n" + written.error + "\nThe file on disk was not changed.",
+               kProblemCaption, MB_OK | MB_ICONSTOP);
+    return;
+  }
+  ListChanged = 0;
+  ChecksChanged = 0;
+}
+
+void tarvoTDLGClient::CmFileOpen() {
+  TOpenSaveDialog::TData data = StartFileDialogData(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  if (!CanClose()) return;
+  if (TFileOpenDialog(this, data).Execute() == IDOK) LoadStartFile(data.FileName);
+}
+
+void tarvoTDLGClient::CmFileSaveAs() {
+  TOpenSaveDialog::TData data = StartFileDialogData(OFN_CREATEPROMPT | OFN_HIDEREADONLY);
+  // An empty name would bring this dialog straight back.
+  if (TFileSaveDialog(this, data).Execute() == IDOK && !data.FileName.empty()) SaveStartFile(data.FileName);
+}

@@ -76,6 +76,8 @@ void tarvoTDLGClient::SetupWindow() {
   ShowModeCombo->AddString("Minimized");
   ShowModeCombo->AddString("Maximized");
   ShowModeCombo->SetSelIndex(0);
+  SendDlgItemMessage(IDC_COMMAND, EM_LIMITTEXT, CommandCapacity);
+  SendDlgItemMessage(IDC_FOLDER, EM_LIMITTEXT, FolderCapacity);
   LoadStartFile(StartFileArg);
 }
 

@@ -1,6 +1,73 @@
-// Placeholder bodies; the adding work replaces them.
-#include "dialog/tarvo_dialog.h"
+// New entries from the "Add..." file dialog and from files dropped on the dialog.
+#include <string>
+#include <vector>
 
-void tarvoTDLGClient::CmAdd() {}
-void tarvoTDLGClient::EvDropFiles(HDROP) {}
-void tarvoTDLGClient::WarnIfNotProgram() {}
+#include "controls/qel_check_list.h"
+#include "dialog/tarvo_dialog.h"
+#include "platform/drag_drop.h"
+#include "platform/file_dialog.h"
+#include "platform/shell.h"
+
+namespace {
+
+constexpr std::uint32_t kAddDialogFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+constexpr const char* kAddDialogFilter = "Program|*.exe;*.com;*.bat|All files|*.*|";
+constexpr int kAddDialogNameCapacity = 2550;
+
+// 35 blanks stand before the lone full stop.
+constexpr const char* kNotAProgramText =
+    "Warning:\nThis is NOT a PROGRAM (*.EXE or *.COM or *.BAT)                                   .\n\nRemember:\n"
+    "NEVER use SHORTCUT (*.LNK)\n\nAlways use Programs (*.EXE or *.COM or *.BAT)\nor registered documents.\n";
+
+// Appends a checked entry made from `path` at the end of the list. A path too long for an entry is refused
+// whole rather than cut into a command that names another file. Returns whether the entry was added.
+bool AppendEntryFromPath(tarvoTDLGClient& dialog, const std::string& path) {
+  if (!PathFitsEntry(path)) {
+    dialog.MessageBox("This path is too long for an entry:\n" + path, "Warning", MB_OK);
+    return false;
+  }
+  SetEntryFromPath(dialog.CurrentEntry, path);
+  dialog.CurrentEntry.Flags |= EntryChecked;
+  const std::string item = JoinEntry(dialog.CurrentEntry);
+  dialog.WarnIfNotProgram();
+  dialog.ProgramList->AddString(item);
+  dialog.ListChanged = 1;
+  return true;
+}
+
+// The new entries were built in the current entry; the fields still show the selected item, so the next
+// write-back must combine them with that item's own fields.
+void ReloadSelectedEntry(tarvoTDLGClient& dialog) {
+  std::string text;
+  if (const int index = dialog.ProgramList->GetSelIndex(); index >= 0) dialog.ProgramList->GetString(text, index);
+  SplitEntry(dialog.CurrentEntry, text);
+}
+
+}  // namespace
+
+void tarvoTDLGClient::CmAdd() {
+  TOpenSaveDialog::TData data(kAddDialogFlags, kAddDialogFilter, nullptr, "", "*", kAddDialogNameCapacity);
+  if (TFileOpenDialog(this, data).Execute() != IDOK) return;
+  if (AppendEntryFromPath(*this, data.FileName)) ReloadSelectedEntry(*this);
+}
+
+void tarvoTDLGClient::EvDropFiles(HDROP drop) {
+  DefaultProcessing();
+  const UINT count = DragQueryFile(drop, 0xFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFile(drop, i, nullptr, 0);
+    std::vector<char> buffer(length + 3);
+    const UINT copied = DragQueryFile(drop, i, buffer.data(), length + 1);
+    AppendEntryFromPath(*this, std::string(buffer.data(), copied));
+  }
+  DragFinish(drop);
+  ListChanged = 1;
+  ReloadSelectedEntry(*this);
+}
+
+void tarvoTDLGClient::WarnIfNotProgram() {
+  std::string program;
+  if (FindExecutable(CurrentEntry.Command.c_str(), "c:\\", &program) < 32) {
+    MessageBox(kNotAProgramText, CurrentEntry.Command, MB_OK);
+  }
+}

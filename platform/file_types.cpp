@@ -54,12 +54,23 @@ std::string DesktopExecArgument(const std::string& path) {
   std::string escaped;
   for (char c : argument) {
     switch (c) {
-      case '\\': escaped += "\\\\"; break;
-      case '\n': escaped += "\\n"; break;
-      case '\t': escaped += "\\t"; break;
-      case '\r': escaped += "\\r"; break;
-      case '%': escaped += "%%"; break;
-      default: escaped += c;
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\t':
+        escaped += "\\t";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      case '%':
+        escaped += "%%";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -68,7 +79,9 @@ std::string DesktopExecArgument(const std::string& path) {
 std::string DesktopEntry(const std::string& program) {
   std::string entry = kDesktopEntryTemplate;
   const std::size_t at = entry.find(kExecPlaceholder);
-  if (at != std::string::npos) entry.replace(at, std::string_view(kExecPlaceholder).size(), DesktopExecArgument(program));
+  if (at != std::string::npos) {
+    entry.replace(at, std::string_view(kExecPlaceholder).size(), DesktopExecArgument(program));
+  }
   return entry;
 }
 

@@ -99,11 +99,17 @@ int FillRect(HDC dc, const TRect& r, HBRUSH brush) {
 
 // The black one-pixel pen outlines the rectangle inside its edges; the brush fills the inside.
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
-  if (right - left <= 0 || bottom - top <= 0) return TRUE;
+  const int w = right - left;
+  const int h = bottom - top;
+  if (w <= 0 || h <= 0) return TRUE;
   QPainter& p = dc->Painter;
-  p.fillRect(QRect(left, top, right - left, bottom - top), QColor(0, 0, 0));
-  if (right - left > 2 && bottom - top > 2 && !(dc->Brush && dc->Brush->hollow)) {
-    p.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), ToQColor(BrushColor(dc->Brush)));
+  const QColor pen(0, 0, 0);
+  p.fillRect(QRect(left, top, w, 1), pen);
+  p.fillRect(QRect(left, bottom - 1, w, 1), pen);
+  p.fillRect(QRect(left, top, 1, h), pen);
+  p.fillRect(QRect(right - 1, top, 1, h), pen);
+  if (w > 2 && h > 2 && !(dc->Brush && dc->Brush->hollow)) {
+    p.fillRect(QRect(left + 1, top + 1, w - 2, h - 2), ToQColor(BrushColor(dc->Brush)));
   }
   return TRUE;
 }

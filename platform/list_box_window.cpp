@@ -75,7 +75,9 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(1);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) { ScrollTo(value); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+      if (!SyncingScrollBar) ScrollTo(value);
+    });
   }
 
   LRESULT NativeProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -176,6 +178,11 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove: {
+        // The second press of a double click comes as the double click alone, as the classic list box gets it.
+        if (event->type() == QEvent::MouseButtonPress &&
+            (static_cast<QMouseEvent*>(event)->flags() & Qt::MouseEventCreatedDoubleClick)) {
+          return true;
+        }
         const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
         const UINT mouseMsg = event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : WM_LBUTTONDOWN;
         {
@@ -257,17 +264,12 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
     RequestRepaint();
   }
 
-  // Records one request for an item; a later request for the same item replaces an earlier one, as it would
-  // have drawn over it.
+  // Records one request for an item. The same request again moves to the end, so the last request for an item is
+  // the one whose drawing stays.
   void Invalidate(int index, UINT action) {
     if (AllDirty) return;
     if (index >= 0 && !Shown(index)) return;
-    for (TPendingDraw& p : Pending) {
-      if (p.index == index) {
-        p.action = action;
-        return;
-      }
-    }
+    std::erase_if(Pending, [&](const TPendingDraw& p) { return p.index == index && p.action == action; });
     Pending.push_back({index, action});
     RequestRepaint();
   }
@@ -436,11 +438,12 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
   void SyncScrollBar() {
     ScrollBarStale = false;
     QScrollBar* bar = verticalScrollBar();
-    const QSignalBlocker block(bar);
+    // The area watches the range to show or hide the bar, so its signals stay on; our own reaction is held back.
+    SyncingScrollBar = true;
     bar->setRange(0, MaxTop());
     bar->setPageStep(WholeRows());
     bar->setValue(Top);
-    Top = std::clamp(Top, 0, MaxTop());
+    SyncingScrollBar = false;
   }
 
   // Mouse and keyboard -----------------------------------------------------------------------------------------
@@ -515,6 +518,7 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
   bool AllDirty = true;
   bool RepaintRequested = false;
   bool ScrollBarStale = false;
+  bool SyncingScrollBar = false;
   std::vector<TPendingDraw> Pending;
 };
 

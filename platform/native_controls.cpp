@@ -33,6 +33,8 @@ class CheckBoxWindow : public QCheckBox, public TNativeWindow {
   CheckBoxWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
       : QCheckBox(DecodeBytes(t.text), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_BTN) {
     if (t.style & BS_LEFTTEXT) setLayoutDirection(Qt::RightToLeft);
+    // The template leaves little room between the box and its text.
+    setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
     connect(this, &QCheckBox::clicked, this, [this] { NotifyParent(BN_CLICKED); });
   }
 

@@ -21,7 +21,8 @@ constexpr qint64 kMaxProfileBytes = 8 * 1024 * 1024;
 constexpr char kSystemProfile[] = "WIN.INI";
 
 std::string_view Trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  // CR too, which a last line without LF keeps.
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
@@ -30,8 +31,8 @@ std::string_view Trim(std::string_view text) {
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 // One line of a profile: the text without its line ending, and where the next line begins.
@@ -88,8 +89,7 @@ struct Place {
   std::optional<std::size_t> key;
 };
 
-Place Find(const std::string& content, const std::vector<Line>& lines, std::string_view section,
-           std::string_view key) {
+Place Find(const std::string& content, const std::vector<Line>& lines, std::string_view section, std::string_view key) {
   Place place;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::optional<std::string_view> header = SectionHeader(TextOf(content, lines[i]));

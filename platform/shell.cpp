@@ -222,8 +222,7 @@ unsigned SpawnDetached(const std::string& program, const std::string& argv0, con
 
   GPid pid = 0;
   GError* raw = nullptr;
-  if (!g_spawn_async(nullptr, argv.data(), env.get(), G_SPAWN_FILE_AND_ARGV_ZERO, DetachChild, nullptr, &pid,
-                     &raw)) {
+  if (!g_spawn_async(nullptr, argv.data(), env.get(), G_SPAWN_FILE_AND_ARGV_ZERO, DetachChild, nullptr, &pid, &raw)) {
     GErrorPtr error(raw);
     return SpawnErrorCode(error.get());
   }
@@ -343,8 +342,7 @@ unsigned OpenInTextEditor(const std::vector<std::string>& files, StartContext& c
   return LaunchApp(editor.get(), uris, ctx);
 }
 
-unsigned OpenTarget(const char* operation, const std::string& file, const std::string& parameters,
-                    StartContext& ctx) {
+unsigned OpenTarget(const char* operation, const std::string& file, const std::string& parameters, StartContext& ctx) {
   if (operation && *operation && !EqualsIgnoringCase(operation, "open")) return SE_ERR_NOASSOC;
   if (IsBlank(file)) return ERROR_FILE_NOT_FOUND;
   if (IsUri(file)) return OpenUri(file, ctx);

@@ -15,16 +15,19 @@
 // Opens `file`: an address ("scheme:...", but not a drive letter such as "C:") with the default handler of its
 // scheme; an executable file or a bare program name found on PATH by starting it (with `parameters`, when given,
 // split like a shell would but without expansion); a folder or a document with the default application of its
-// content type. `operation` is null, "" or "open". `file` is taken whole: "prog a b" names a file called that.
-// A relative `file` is looked up in the current directory, which is also the started program's working directory:
-// the caller makes `directory` current before the call, so it is not applied a second time (a relative folder
-// would resolve against itself).
+// content type. A file with the execute bit that is neither a binary nor a "#!" script counts as a document.
+// `operation` is null, "" or "open". `file` is taken whole: "prog a b" names a file called that.
+// A bare name is a program on PATH before it is a file of that name. A relative `file` is looked up in the current
+// directory, which is also the started program's working directory: the caller makes `directory` current before
+// the call, so it is not applied a second time (a relative folder would resolve against itself).
 unsigned ShellExecute(HWND owner, const char* operation, const char* file, const char* parameters,
                       const char* directory, int show);
 
 // Runs a command line: words split with shell quoting rules (no shell, no expansion, no globbing), the first word
 // looked up on PATH unless it holds a slash. "Notepad.exe" in any case as the first word means the desktop's
-// plain-text editor, which gets the remaining words as files.
+// plain-text editor, which gets the remaining words as files. Errors: 2 for no words or no such program (or no
+// text editor), 5 for a folder or a file without the execute bit, 11 for an unclosed quote or an executable that
+// is neither a binary nor a "#!" script.
 unsigned WinExec(const char* cmdLine, int show);
 
 // Names the program that would open `file`: an executable file or a PATH name is its own program, a document or

@@ -5,11 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/wintypes.h"
 
@@ -50,9 +56,24 @@ std::string HelperPath() {
   return chosen && *chosen ? std::string(chosen) : HelperBesideProgram();
 }
 
-// posix_spawn, not fork: a fork copies the launcher's page tables, which costs far more than starting the helper
-// itself. The helper gets its own session, the root folder and no descriptors but the standard ones.
-pid_t SpawnDetached(const std::string& program, char* const argv[]) {
+struct HelperStart {
+  std::string program;
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;  // taken when asked, so a later change of ours does not race the start
+};
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// The helper gets its own session, the root folder and no descriptors but the standard ones.
+pid_t Spawn(HelperStart& start) {
+  std::vector<char*> argv = Pointers(start.arguments);
+  std::vector<char*> envp = Pointers(start.environment);
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
@@ -69,11 +90,90 @@ pid_t SpawnDetached(const std::string& program, char* const argv[]) {
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ) != 0) pid = -1;
+  if (posix_spawn(&pid, start.program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
+
+// Starting a process costs the caller well under a millisecond of work but, on a busy machine, several of waiting
+// for the new process to be scheduled; "Start all" must not wait that out once per minimised entry. So one thread
+// starts the helpers, in the order asked, and reaps them. At exit, helpers still waiting to be started are started
+// first: "Start all" ends the launcher right after its last start.
+class HelperStarter {
+ public:
+  static HelperStarter& Instance() {
+    // Never destroyed: its thread runs until the process ends, and a forked child must not join it.
+    static HelperStarter* const instance = [] {
+      auto* starter = new HelperStarter;
+      std::thread(&HelperStarter::Run, starter).detach();
+      std::atexit([] { Instance().Drain(); });
+      return starter;
+    }();
+    return *instance;
+  }
+
+  void Ask(HelperStart start) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(start));
+    wake_.notify_one();
+  }
+
+ private:
+  HelperStarter() = default;
+
+  void Drain() {
+    if (getpid() != owner_) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    exiting_ = true;
+    wake_.notify_one();
+    drained_.wait(lock, [this] { return queue_.empty() && !starting_; });
+  }
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      while (!queue_.empty()) {
+        HelperStart start = std::move(queue_.front());
+        queue_.pop_front();
+        starting_ = true;
+        lock.unlock();
+        const pid_t pid = Spawn(start);
+        if (pid > 0) running_.push_back(pid);
+        lock.lock();
+        starting_ = false;
+      }
+      if (exiting_) {
+        drained_.notify_all();
+        return;
+      }
+      ReapEnded();
+      // While helpers run, look in now and then to reap the ones that ended; otherwise sleep until asked.
+      const auto asked = [this] { return !queue_.empty() || exiting_; };
+      if (running_.empty())
+        wake_.wait(lock, asked);
+      else
+        wake_.wait_for(lock, std::chrono::milliseconds(100), asked);
+    }
+  }
+
+  void ReapEnded() {
+    std::erase_if(running_, [](pid_t pid) {
+      int status = 0;
+      const pid_t result = waitpid(pid, &status, WNOHANG);
+      return result == pid || (result < 0 && errno == ECHILD);
+    });
+  }
+
+  const pid_t owner_ = getpid();
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable drained_;
+  std::deque<HelperStart> queue_;
+  bool starting_ = false;
+  bool exiting_ = false;
+  std::vector<pid_t> running_;  // only the thread touches this
+};
 
 }  // namespace
 
@@ -81,21 +181,11 @@ void ApplyShowCommand(long pid, int show, const std::string& startupId) {
   if (show != SW_MINIMIZE && show != SW_SHOWMAXIMIZED) return;
   if (pid < 2 && startupId.empty()) return;
   if (!OnX11Desktop()) return;
-  const std::string helper = HelperPath();
-  if (helper.empty() || access(helper.c_str(), X_OK) != 0) return;
+  HelperStart start;
+  start.program = HelperPath();
+  if (start.program.empty() || access(start.program.c_str(), X_OK) != 0) return;
 
-  std::string pidText = std::to_string(pid < 0 ? 0 : pid);
-  std::string showText = std::to_string(show);
-  std::string startupText = startupId;
-  std::string name = kHelperName;
-  char* argv[] = {name.data(), pidText.data(), showText.data(), startupText.data(), nullptr};
-  const pid_t child = SpawnDetached(helper, argv);
-  if (child <= 0) return;
-
-  // The helper runs for up to some seconds while the launcher usually ends at once; whichever comes first, the
-  // helper must not linger as a zombie, so a thread of its own waits for this one child.
-  std::thread([child] {
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  start.arguments = {kHelperName, std::to_string(pid < 2 ? 0 : pid), std::to_string(show), startupId};
+  for (char** entry = environ; *entry; ++entry) start.environment.emplace_back(*entry);
+  HelperStarter::Instance().Ask(std::move(start));
 }

@@ -5,6 +5,9 @@
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Where the helper programs and the built launcher are.
+  setenv("TARVO_TEST_BIN", TARVO_TEST_BIN_DIR, 0);
+  setenv("TARVO_PROGRAM", TARVO_PROGRAM_PATH, 0);
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();

@@ -1,0 +1,31 @@
+# Runs at install time: writes the desktop entry with the installed program's path, then brings the desktop's
+# caches up to date when installing for real (not staged with DESTDIR, where packaging does that).
+
+set(exec "${CMAKE_INSTALL_PREFIX}/lib/tarvo/tarvo")
+# Desktop Entry Specification: the argument in double quotes with ", `, $ and \ escaped, then the file format's own
+# escape of \, and % doubled since it starts a field code.
+string(REPLACE "\\" "\\\\" exec "${exec}")
+string(REPLACE "\"" "\\\"" exec "${exec}")
+string(REPLACE "`" "\\`" exec "${exec}")
+string(REPLACE "$" "\\$" exec "${exec}")
+set(exec "\"${exec}\"")
+string(REPLACE "\\" "\\\\" exec "${exec}")
+string(REPLACE "%" "%%" exec "${exec}")
+
+file(READ "${TARVO_DESKTOP_TEMPLATE_FILE}" entry)
+string(REPLACE "@TARVO_EXEC@" "${exec}" entry "${entry}")
+file(WRITE "${TARVO_INSTALL_STAGING}/tarvo.desktop" "${entry}")
+file(INSTALL "${TARVO_INSTALL_STAGING}/tarvo.desktop" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
+
+if("$ENV{DESTDIR}" STREQUAL "")
+  find_program(TARVO_UPDATE_MIME update-mime-database)
+  find_program(TARVO_UPDATE_DESKTOP update-desktop-database)
+  if(TARVO_UPDATE_MIME)
+    execute_process(COMMAND "${TARVO_UPDATE_MIME}" "${CMAKE_INSTALL_PREFIX}/share/mime" TIMEOUT 120
+                    RESULT_VARIABLE ignored OUTPUT_QUIET ERROR_QUIET)
+  endif()
+  if(TARVO_UPDATE_DESKTOP)
+    execute_process(COMMAND "${TARVO_UPDATE_DESKTOP}" "${CMAKE_INSTALL_PREFIX}/share/applications" TIMEOUT 120
+                    RESULT_VARIABLE ignored OUTPUT_QUIET ERROR_QUIET)
+  endif()
+endif()

@@ -1,0 +1,87 @@
+#include "controls/qel_check_list.h"
+
+#include <cstddef>
+
+namespace {
+
+// Only this many characters at the end of an item are searched for the separator before the last field.
+constexpr std::size_t kLastFieldWindow = 19;
+constexpr int kBoxInset = 3;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Leading blanks, an optional sign, then digits up to the first other character; no digits read as 0.
+long long ReadDecimal(const std::string& field) {
+  std::size_t i = 0;
+  while (i < field.size() && IsBlank(field[i])) ++i;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+  long long value = 0;
+  // The field has at most 18 characters, so the value cannot overflow.
+  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) value = value * 10 + (field[i] - '0');
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+const TResponseEntry TQelCheckList::Responses[] = {
+    EvMouse<&TQelCheckList::EvLButtonDown>(WM_LBUTTONDOWN),
+};
+
+TQelCheckList::TQelCheckList(TWindow* parent, int resId, TModule* module, const char* cursorName, long separator)
+    : TQelListBox(parent, resId, module, cursorName), Separator(static_cast<std::int32_t>(separator)) {}
+
+TQelCheckList::~TQelCheckList() = default;
+
+bool TQelCheckList::Find(TMessage& msg) { return DispatchResponse(*this, Responses, msg) || TQelListBox::Find(msg); }
+
+void TQelCheckList::ODADrawEntire(DRAWITEMSTRUCT& drawInfo) { DrawerList::ODADrawEntire(drawInfo); }
+void TQelCheckList::ODAFocus(DRAWITEMSTRUCT& drawInfo) { DrawerList::ODAFocus(drawInfo); }
+void TQelCheckList::ODASelect(DRAWITEMSTRUCT& drawInfo) { DrawerList::ODASelect(drawInfo); }
+
+void TQelCheckList::FilterText(std::string& text) {
+  const std::size_t first = text.find(static_cast<char>(Separator & 0xFF));
+  if (first != std::string::npos) text.resize(first);
+}
+
+// An item text without a separator in its last 19 characters has no last field: it shows no cross. Its shown
+// text is then cut at the first separator, or is the whole text when it has none.
+void TQelCheckList::DrawEntry(DRAWITEMSTRUCT& drawInfo, int state) {
+  TRect& rc = drawInfo.rcItem;
+  HDC dc = drawInfo.hDC;
+  const int h = rc.bottom - rc.top;
+  BoxRight = static_cast<int16>(rc.left + h);
+  const TRect box{rc.left + kBoxInset, rc.top + kBoxInset, rc.left + h - kBoxInset, rc.bottom - kBoxInset};
+
+  std::string text;
+  if (drawInfo.itemID != -1) GetString(text, drawInfo.itemID);
+
+  Rectangle(dc, box.left, box.top, box.right, box.bottom);
+  if (!text.empty()) {
+    const char separator = static_cast<char>(Separator & 0xFF);
+    const std::size_t windowStart = text.size() > kLastFieldWindow ? text.size() - kLastFieldWindow : 0;
+    const std::size_t last = text.rfind(separator);
+    if (last != std::string::npos && last >= windowStart) {
+      const long long flags = ReadDecimal(text.substr(last + 1));
+      if (static_cast<unsigned long long>(flags) & kCheckedBit) {
+        MoveTo(dc, box.left, box.top);
+        LineTo(dc, box.right, box.bottom);
+        MoveTo(dc, box.right - 1, box.top);
+        LineTo(dc, box.left - 1, box.bottom);
+      }
+    }
+    rc.left += h;
+    FilterText(text);
+  }
+  DrawerList::DrawItemText(drawInfo, state, text);
+}
+
+// The list box handles the press first (selection, notification), so the parent sees the item under the mouse
+// selected when it gets the click.
+void TQelCheckList::EvLButtonDown(uint modKeys, TPoint& point) {
+  TQelListBox::EvLButtonDown(modKeys, point);
+  if (Parent && Parent->HWindow) {
+    ::SendMessage(Parent->HWindow, WM_CHECKCLICK, static_cast<uint16>(point.x),
+                  static_cast<LPARAM>(static_cast<std::int32_t>(BoxRight)));
+  }
+}

@@ -1,0 +1,41 @@
+// The list of programs: each item drawn with a check box in front of its first field, and a press of a mouse
+// button reported to the parent with the right edge of the check-box column.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "controls/drawer_list.h"
+#include "controls/qel_list_box.h"
+
+// To the parent after each press on the list: wParam the x of the press, lParam BoxRight.
+constexpr UINT WM_CHECKCLICK = WM_USER + 101;
+
+// The check mark of an item: bit 22 of its last field.
+constexpr std::int32_t kCheckedBit = 0x400000;
+
+class TQelCheckList : public TQelListBox, public DrawerList {
+ public:
+  // `separator`'s low byte separates the fields of an item text.
+  TQelCheckList(TWindow* parent, int resId, TModule* module, const char* cursorName, long separator);
+  ~TQelCheckList() override;
+
+  bool Find(TMessage& msg) override;
+
+  // Each serves TControl's dispatch and DrawerList's at once.
+  void ODADrawEntire(DRAWITEMSTRUCT& drawInfo) override;
+  void ODAFocus(DRAWITEMSTRUCT& drawInfo) override;
+  void ODASelect(DRAWITEMSTRUCT& drawInfo) override;
+
+  void FilterText(std::string& text) override;
+  void DrawEntry(DRAWITEMSTRUCT& drawInfo, int state) override;
+
+  void EvLButtonDown(uint modKeys, TPoint& point);
+
+  // Right edge of the check-box column in client coordinates, from the latest item paint; 0 before the first.
+  int16 BoxRight = 0;
+  std::int32_t Separator;
+
+ private:
+  static const TResponseEntry Responses[];
+};

@@ -1,0 +1,133 @@
+#include "launch/launch_entry.h"
+
+#include <limits>
+
+#include "platform/wintypes.h"
+
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+std::string Clip(std::string_view field, std::size_t capacity) { return std::string(field.substr(0, capacity)); }
+
+// The C locale's white space, so the number reads as strtol would read it.
+constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+void SplitEntry(LaunchEntry& entry, std::string_view text) {
+  const char separator = entry.EntrySeparator;
+  entry.Folder.clear();
+  entry.ShowMode = "0";
+  // A text without a flags field has no flags; keeping the previous entry's would check an unchecked item.
+  entry.Flags = 0;
+
+  const std::size_t first = text.find(separator);
+  entry.Command = Clip(text.substr(0, first), CommandCapacity);
+  if (first == npos) return;
+  text.remove_prefix(first + 1);
+
+  const std::size_t second = text.find(separator);
+  entry.Folder = Clip(text.substr(0, second), FolderCapacity);
+  if (second == npos) return;
+  text.remove_prefix(second + 1);
+
+  const std::size_t third = text.find(separator);
+  entry.ShowMode = Clip(text.substr(0, third), ShowModeCapacity);
+  if (third == npos) return;
+  entry.Flags = ParseFlagsNumber(text.substr(third + 1));
+}
+
+std::string JoinEntry(const LaunchEntry& entry) {
+  const std::string flags = std::to_string(entry.Flags);
+  std::string text;
+  text.reserve(entry.Command.size() + entry.Folder.size() + entry.ShowMode.size() + flags.size() + 3);
+  text += entry.Command;
+  text += entry.EntrySeparator;
+  text += entry.Folder;
+  text += entry.EntrySeparator;
+  text += entry.ShowMode;
+  text += entry.EntrySeparator;
+  text += flags;
+  return text;
+}
+
+void SetEntryFromPath(LaunchEntry& entry, std::string_view path) {
+  entry.Command = std::string(path);
+  entry.Folder = FolderOfPath(path);
+  entry.ShowMode = "0";
+}
+
+bool PathFitsEntry(std::string_view path) {
+  return path.size() <= CommandCapacity && FolderOfPath(path).size() <= FolderCapacity;
+}
+
+std::string FolderOfPath(std::string_view path) {
+  const std::size_t start = path.find_first_not_of(" \t");
+  if (start == npos) return {};
+  path.remove_prefix(start);
+  const std::size_t last = path.find_last_of("/\\");
+  if (last != npos) return std::string(path.substr(0, last + 1));
+  if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') return std::string(path.substr(0, 2));
+  return {};
+}
+
+std::int32_t ParseFlagsNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // The magnitude is held in 64 bits and stops growing at the limit, so any number of digits is safe.
+  const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
+                                      : std::numeric_limits<std::int32_t>::max();
+  std::int64_t magnitude = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude >= limit) {
+      magnitude = limit;
+      break;
+    }
+  }
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+int ComboIndexForShowMode(std::string_view showMode) {
+  if (showMode.empty()) return 0;
+  switch (showMode.front()) {
+    case '1':
+      return 1;
+    case '2':
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+std::string ShowModeForComboIndex(int index) {
+  switch (index) {
+    case 0:
+      return "0";
+    case 1:
+      return "1";
+    case 2:
+      return "2";
+    default:
+      return {};
+  }
+}
+
+int ShowCommandForShowMode(std::string_view showMode) {
+  switch (ComboIndexForShowMode(showMode)) {
+    case 1:
+      return SW_MINIMIZE;
+    case 2:
+      return SW_SHOWMAXIMIZED;
+    default:
+      return SW_SHOWNORMAL;
+  }
+}

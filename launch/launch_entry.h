@@ -1,0 +1,58 @@
+// One launch entry and its item text: the line a list item and a Start File hold.
+//
+// The item text is Command, Folder, ShowMode and Flags (in decimal), separated by single EntrySeparator bytes,
+// with no quoting. Texts are byte strings; nothing here assumes UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr char kEntrySeparator = static_cast<char>(254);  // byte 0xFE, which UTF-8 text never contains
+constexpr std::int32_t EntryChecked = 0x400000;
+constexpr std::size_t CommandCapacity = 299, FolderCapacity = 254, ShowModeCapacity = 4;
+
+struct LaunchEntry {
+  std::string Command;  // at most CommandCapacity bytes
+  std::string Folder;   // at most FolderCapacity bytes
+  char EntrySeparator = kEntrySeparator;
+  std::string ShowMode = "0";  // at most ShowModeCapacity bytes; only the first byte means anything
+  std::int32_t Flags = 0;
+};
+
+// Parses an item text into entry, using entry.EntrySeparator. Folder becomes "" and ShowMode "0" unless the text
+// has those fields; Flags becomes 0 unless the text has a flags field (three separators). A field longer than its
+// capacity is cut to the capacity, so a join after a split is stable for any text. Bytes after the flags number,
+// further separators included, are dropped.
+void SplitEntry(LaunchEntry& entry, std::string_view text);
+
+// The item text of entry, flags in canonical decimal. Fields are written as they are.
+std::string JoinEntry(const LaunchEntry& entry);
+
+// A new entry made from a file path: Command is the whole path, leading blanks included; Folder is
+// FolderOfPath(path), whatever its length; ShowMode "0". Flags are left alone. Callers refuse a path for which
+// PathFitsEntry is false before calling this, so that no field goes beyond its capacity.
+void SetEntryFromPath(LaunchEntry& entry, std::string_view path);
+
+// Whether an entry made from path keeps its Command and Folder within their capacities.
+bool PathFitsEntry(std::string_view path);
+
+// The drive and directory part of path: everything up to and including the last '/' or '\\'. Leading blanks
+// (spaces and tabs) are skipped first, as the DOS path splitter did. With no separator, a leading drive letter and
+// colon ("C:") is the folder; a bare name gives "". All of the path is examined and nothing is cut.
+std::string FolderOfPath(std::string_view path);
+
+// Reads a signed decimal number: leading white space, an optional sign, digits up to the first non-digit. No
+// digits give 0; a number beyond 32 bits saturates to INT32_MAX or INT32_MIN, as strtol does for its type.
+std::int32_t ParseFlagsNumber(std::string_view text);
+
+// Show-mode combo box ("Normal", "Minimized", "Maximized"): first byte '1' -> 1, '2' -> 2, anything else -> 0.
+int ComboIndexForShowMode(std::string_view showMode);
+
+// Combo index 0, 1, 2 -> "0", "1", "2". Any other index (no selection is -1) gives "", which means "leave
+// ShowMode unchanged": callers must not store the empty result.
+std::string ShowModeForComboIndex(int index);
+
+// The show command for starting: first byte '1' -> SW_MINIMIZE, '2' -> SW_SHOWMAXIMIZED, else SW_SHOWNORMAL.
+int ShowCommandForShowMode(std::string_view showMode);

@@ -1,0 +1,79 @@
+// Any bytes as an item text: the split keeps every field within capacity and free of the separator, a join after
+// a split is stable, the previous record leaks nothing, and the flags read as strtoll reads them, clamped to 32
+// bits.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "launch/launch_entry.h"
+
+namespace {
+
+void Require(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "entry codec: %s\n", what);
+  std::abort();
+}
+
+bool FieldsEqual(const LaunchEntry& a, const LaunchEntry& b) {
+  return a.Command == b.Command && a.Folder == b.Folder && a.ShowMode == b.ShowMode && a.Flags == b.Flags;
+}
+
+void CheckSplitAndJoin(std::string_view text) {
+  LaunchEntry entry;
+  SplitEntry(entry, text);
+  Require(entry.Command.size() <= CommandCapacity, "Command beyond its capacity");
+  Require(entry.Folder.size() <= FolderCapacity, "Folder beyond its capacity");
+  Require(entry.ShowMode.size() <= ShowModeCapacity, "ShowMode beyond its capacity");
+  Require(entry.Command.find(kEntrySeparator) == std::string::npos, "separator in Command");
+  Require(entry.Folder.find(kEntrySeparator) == std::string::npos, "separator in Folder");
+  Require(entry.ShowMode.find(kEntrySeparator) == std::string::npos, "separator in ShowMode");
+
+  const std::string once = JoinEntry(entry);
+  LaunchEntry again;
+  SplitEntry(again, once);
+  Require(FieldsEqual(again, entry), "split of a joined entry changed a field");
+  Require(JoinEntry(again) == once, "join after split is not stable");
+
+  LaunchEntry stale;
+  stale.Command = "stale";
+  stale.Folder = "/stale/";
+  stale.ShowMode = "2";
+  stale.Flags = EntryChecked | 1;
+  SplitEntry(stale, text);
+  Require(FieldsEqual(stale, entry), "the previous record leaked into a split");
+}
+
+void CheckFlagsNumber(std::string_view text) {
+  // strtoll stops at a NUL byte just as the parser stops at any non-digit.
+  const std::string terminated(text);
+  const long long wide = std::strtoll(terminated.c_str(), nullptr, 10);
+  const long long expected =
+      std::clamp<long long>(wide, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+  Require(ParseFlagsNumber(text) == expected, "flags number differs from strtoll");
+}
+
+void CheckFolderOfPath(std::string_view path) {
+  const std::string folder = FolderOfPath(path);
+  if (folder.empty()) return;
+  const std::size_t start = path.find_first_not_of(" \t");
+  Require(start != std::string_view::npos && path.substr(start, folder.size()) == folder,
+          "folder is not the start of the path");
+  const char last = folder.back();
+  Require(last == '/' || last == '\\' || (folder.size() == 2 && last == ':'), "folder does not end a directory");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  CheckSplitAndJoin(text);
+  CheckFlagsNumber(text);
+  CheckFolderOfPath(text);
+  return 0;
+}

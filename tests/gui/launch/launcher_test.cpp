@@ -1,0 +1,170 @@
+// "Start" and "Start all" on the real main dialog, pressed as buttons, starting real probe processes.
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "controls/qel_check_list.h"
+#include "launch/launch_entry.h"
+#include "platform/shell.h"
+#include "support/dialog_fixture.h"
+#include "support/probe_log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Canonical(const fs::path& path) { return fs::canonical(path).string(); }
+
+class LauncherTest : public MainDialogTest {
+ protected:
+  void SetUp() override {
+    home_ = fs::current_path();
+    MainDialogTest::SetUp();
+    ASSERT_TRUE(work_.isValid());
+    root_ = work_.path().toStdString();
+    fs::create_directories(root_ / "a");
+    fs::create_directories(root_ / "b");
+    setenv("TARVO_PROBE_LOG", Log().c_str(), 1);
+    SetStartObserver([this](const StartRecord& r) { starts_.push_back(r); });
+  }
+
+  void TearDown() override {
+    SetStartObserver({});
+    unsetenv("TARVO_PROBE_LOG");
+    MainDialogTest::TearDown();
+    fs::current_path(home_);
+  }
+
+  fs::path Log() const { return root_ / "probe.log"; }
+  static std::string Probe() { return (fs::path(std::getenv("TARVO_TEST_BIN")) / "probe").string(); }
+
+  static std::string Item(const std::string& command, const std::string& folder, bool checked) {
+    LaunchEntry entry;
+    entry.Command = command;
+    entry.Folder = folder;
+    entry.Flags = checked ? EntryChecked : 0;
+    return JoinEntry(entry);
+  }
+
+  void Fill(const std::vector<std::string>& items) {
+    for (const std::string& item : items) dialog->ProgramList->AddString(item);
+  }
+
+  void Press(int id) { QTest::mouseClick(Control(id), Qt::LeftButton); }
+
+  // The commands handed to ShellExecute, in the order of the calls.
+  std::vector<std::string> OpenedCommands() const {
+    std::vector<std::string> commands;
+    for (const StartRecord& r : starts_) {
+      if (r.call == "ShellExecute") commands.push_back(r.target);
+    }
+    return commands;
+  }
+
+  // Working folder of each probe run, by its first argument.
+  std::map<std::string, std::string> FoldersByArgument(std::size_t expected) const {
+    std::map<std::string, std::string> folders;
+    for (const ProbeRun& run : WaitForProbeRuns(Log(), expected)) {
+      folders[run.args.empty() ? "" : run.args[0]] = run.cwd;
+    }
+    return folders;
+  }
+
+  fs::path home_;
+  QTemporaryDir work_;
+  fs::path root_;
+  std::vector<StartRecord> starts_;
+};
+
+TEST_F(LauncherTest, StartAllStartsTheCheckedEntriesInListOrderThenCloses) {
+  const std::string a = (root_ / "a").string(), b = (root_ / "b").string();
+  Fill({Item(Probe() + " first", a, true), Item(Probe() + " skipped", b, false), Item(Probe() + " second", "", true),
+        Item(Probe() + " third", b, true)});
+
+  Press(IDC_STARTALL);
+
+  EXPECT_EQ(OpenedCommands(), (std::vector<std::string>{Probe() + " first", Probe() + " second", Probe() + " third"}));
+  const auto folders = FoldersByArgument(3);
+  EXPECT_EQ(folders, (std::map<std::string, std::string>{{"first", Canonical(a)},
+                                                         {"second", Canonical(fs::path(Probe()).parent_path())},
+                                                         {"third", Canonical(b)}}));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(DialogClosed());
+  EXPECT_EQ(dialog->GetReturnValue(), IDOK);
+  EXPECT_EQ(dialog->ProgramList->GetSelIndex(), 3);
+  EXPECT_EQ(dialog->CurrentEntry.Command, Probe() + " third");
+}
+
+TEST_F(LauncherTest, StartAllWithNothingToStartStillCloses) {
+  for (const bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "empty list" : "nothing checked");
+    StartProgram("");
+    if (!empty) Fill({Item(Probe() + " one", "", false), Item(Probe() + " two", "", false)});
+    Press(IDC_STARTALL);
+    EXPECT_TRUE(starts_.empty());
+    EXPECT_TRUE(DialogClosed());
+    EXPECT_EQ(dialog->GetReturnValue(), IDOK);
+  }
+}
+
+// "Start" takes the current entry as it stands, checked or not, without reading the item again.
+TEST_F(LauncherTest, StartStartsTheCurrentEntryAndStaysOpen) {
+  const std::string listed = Item(Probe() + " listed", "", true);
+  Fill({listed});
+  dialog->ProgramList->SetSelIndex(0);
+  SplitEntry(dialog->CurrentEntry, Item(Probe() + " current", (root_ / "a").string(), false));
+
+  Press(IDC_START);
+
+  EXPECT_EQ(OpenedCommands(), std::vector<std::string>{Probe() + " current"});
+  EXPECT_EQ(FoldersByArgument(1), (std::map<std::string, std::string>{{"current", Canonical(root_ / "a")}}));
+  EXPECT_FALSE(DialogClosed());
+  EXPECT_EQ(dialog->ProgramList->GetString(0), listed);
+  EXPECT_EQ(dialog->CurrentEntry.Command, Probe() + " current");
+}
+
+// The save question comes first: Cancel starts nothing and keeps the dialog; No starts the checked entries and
+// closes without writing the Start File, although check marks changed too.
+TEST_F(LauncherTest, StartAllAsksToSaveFirst) {
+  struct Row {
+    int answer;
+    bool starts;
+  };
+  for (const Row row : {Row{IDCANCEL, false}, Row{IDNO, true}}) {
+    SCOPED_TRACE(row.answer);
+    StartProgram("");
+    starts_.clear();
+    boxes.clear();
+    fs::remove(Log());
+    const fs::path startFile = root_ / "list.str";
+    std::ofstream(startFile) << "as it was";
+    dialog->StartFileName = startFile.string();
+    Fill({Item(Probe() + " checked", "", true)});
+    dialog->ListChanged = 1;
+    dialog->ChecksChanged = 1;
+    answers.push_back(row.answer);
+
+    Press(IDC_STARTALL);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "File as been changed. Save file before closing?");
+    EXPECT_EQ(OpenedCommands().size(), row.starts ? 1u : 0u);
+    EXPECT_EQ(DialogClosed(), row.starts);
+    if (row.starts) {
+      EXPECT_EQ(FoldersByArgument(1).count("checked"), 1u);
+    }
+    std::stringstream kept;
+    kept << std::ifstream(startFile).rdbuf();
+    EXPECT_EQ(kept.str(), "as it was");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// Editing the list on the real main dialog: the fields of the selected entry, removing and moving, check marks,
+// and dragging the window by the dialog's background.
+#include <QFontMetrics>
+#include <QLineEdit>
+
+#include <string>
+#include <vector>
+
+#include "app/tarvo_app.h"
+#include "support/entry_list_fixture.h"
+
+namespace {
+
+const std::string A = EntryText("/apps/a", "/apps/", "0", EntryChecked);
+const std::string B = EntryText("/apps/b", "/apps/", "1", 0);
+const std::string C = EntryText("/bin/c", "/bin/", "2", EntryChecked);
+
+using ListEditingTest = EntryListTest;
+
+TEST_F(ListEditingTest, TypingInTheFieldsRewritesTheSelectedItemAtOnce) {
+  Fill({A, B, C}, 1);
+  TypeInto(IDC_COMMAND, "x");
+  EXPECT_EQ(Items(), (std::vector<std::string>{A, EntryText("/apps/bx", "/apps/", "1", 0), C}));
+  EXPECT_EQ(Selected(), 1);
+  EXPECT_EQ(dialog->ListChanged, 1);
+  EXPECT_EQ(dialog->ChecksChanged, 0);
+
+  // Taking the character back restores the item; the change stays noted.
+  QTest::keyClick(Control(IDC_COMMAND), Qt::Key_Backspace);
+  EXPECT_EQ(Items(), (std::vector<std::string>{A, B, C}));
+  EXPECT_EQ(dialog->ListChanged, 1);
+
+  TypeInto(IDC_FOLDER, "sub/");
+  EXPECT_EQ(Items()[1], EntryText("/apps/b", "/apps/sub/", "1", 0));
+}
+
+TEST_F(ListEditingTest, TypingWithNothingSelectedChangesNothing) {
+  Fill({A, B}, -1);
+  TypeInto(IDC_COMMAND, "typed");
+  TypeInto(IDC_FOLDER, "/f");
+  EXPECT_EQ(Items(), (std::vector<std::string>{A, B}));
+  EXPECT_EQ(Field(IDC_COMMAND), "typed");
+  EXPECT_EQ(dialog->ListChanged, 0);
+}
+
+TEST_F(ListEditingTest, ChoosingTheShowModeWritesItBackOnlyWhenItDiffers) {
+  Fill({A, B}, 1);
+  ASSERT_EQ(ShowModeShown(), 1);
+  // The same mode chosen again.
+  SendMessage(dialog->HWindow, WM_COMMAND, MAKEWPARAM(IDC_SHOWMODE, CBN_SELCHANGE), 0);
+  EXPECT_EQ(Items(), (std::vector<std::string>{A, B}));
+  EXPECT_EQ(dialog->ListChanged, 0);
+
+  QTest::keyClick(Control(IDC_SHOWMODE), Qt::Key_Down);
+  EXPECT_EQ(ShowModeShown(), 2);
+  EXPECT_EQ(Items()[1], EntryText("/apps/b", "/apps/", "2", 0));
+  EXPECT_EQ(dialog->ListChanged, 1);
+}
+
+struct ListCommandCase {
+  const char* name;
+  int button;
+  std::vector<std::string> items;
+  int selected;
+  std::vector<std::string> after;
+  int selectedAfter;
+  uint16 listChanged;
+};
+
+void PrintTo(const ListCommandCase& c, std::ostream* os) { *os << c.name; }
+
+class ListCommandTest : public EntryListTest, public ::testing::WithParamInterface<ListCommandCase> {};
+
+TEST_P(ListCommandTest, ActsOnTheSelectedItem) {
+  const ListCommandCase& c = GetParam();
+  Fill(c.items, c.selected);
+  const std::string commandBefore = Field(IDC_COMMAND);
+  Press(c.button);
+  EXPECT_EQ(Items(), c.after);
+  EXPECT_EQ(Selected(), c.selectedAfter);
+  EXPECT_EQ(dialog->ListChanged, c.listChanged);
+  EXPECT_EQ(dialog->ChecksChanged, 0);
+  if (c.button == IDC_REMOVE) {
+    // The fields show what is selected now.
+    LaunchEntry shown;
+    SplitEntry(shown, c.selectedAfter < 0 ? "" : c.after[static_cast<std::size_t>(c.selectedAfter)]);
+    EXPECT_EQ(Field(IDC_COMMAND), shown.Command);
+    EXPECT_EQ(Field(IDC_FOLDER), shown.Folder);
+    EXPECT_EQ(ShowModeShown(), ComboIndexForShowMode(shown.ShowMode));
+  } else {
+    // Moving leaves the fields describing the moved item.
+    EXPECT_EQ(Field(IDC_COMMAND), commandBefore);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RemoveAndMove, ListCommandTest,
+    ::testing::Values(ListCommandCase{"RemoveFirst", IDC_REMOVE, {A, B, C}, 0, {B, C}, 0, 1},
+                      ListCommandCase{"RemoveLast", IDC_REMOVE, {A, B, C}, 2, {A, B}, 1, 1},
+                      ListCommandCase{"RemoveOnly", IDC_REMOVE, {B}, 0, {}, -1, 1},
+                      ListCommandCase{"RemoveNone", IDC_REMOVE, {A, B, C}, -1, {A, B, C}, -1, 1},
+                      ListCommandCase{"UpFirst", IDC_MOVEUP, {A, B, C}, 0, {A, B, C}, 0, 0},
+                      ListCommandCase{"UpLast", IDC_MOVEUP, {A, B, C}, 2, {A, C, B}, 1, 1},
+                      ListCommandCase{"UpOnly", IDC_MOVEUP, {A}, 0, {A}, 0, 0},
+                      ListCommandCase{"UpNone", IDC_MOVEUP, {A, B, C}, -1, {A, B, C}, -1, 0},
+                      ListCommandCase{"DownFirst", IDC_MOVEDOWN, {A, B, C}, 0, {B, A, C}, 1, 1},
+                      ListCommandCase{"DownLast", IDC_MOVEDOWN, {A, B, C}, 2, {A, B, C}, 2, 0},
+                      ListCommandCase{"DownOnly", IDC_MOVEDOWN, {A}, 0, {A}, 0, 0},
+                      ListCommandCase{"DownNone", IDC_MOVEDOWN, {A, B, C}, -1, {A, B, C}, -1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ListEditingTest, CheckAllAndUncheckAllMarkEveryItemAndKeepTheSelection) {
+  struct Row {
+    UINT command;
+    std::int32_t flags;
+  };
+  for (const Row row : {Row{CM_CHECKALL, EntryChecked}, Row{CM_UNCHECKALL, 0}}) {
+    for (const int selected : {1, -1}) {
+      SCOPED_TRACE(testing::Message() << "command " << row.command << ", selected " << selected);
+      Fill({A, B, C}, selected);
+      ASSERT_TRUE(frame->RouteCommand(row.command));
+      EXPECT_EQ(Items(), (std::vector<std::string>{EntryText("/apps/a", "/apps/", "0", row.flags),
+                                                   EntryText("/apps/b", "/apps/", "1", row.flags),
+                                                   EntryText("/bin/c", "/bin/", "2", row.flags)}));
+      EXPECT_EQ(dialog->ChecksChanged, 1);
+      EXPECT_EQ(dialog->ListChanged, 0);
+      EXPECT_EQ(Selected(), selected);
+      EXPECT_EQ(Field(IDC_COMMAND), selected < 0 ? "" : "/apps/b");
+      EXPECT_EQ((dialog->CurrentEntry.Flags & EntryChecked) != 0, selected >= 0 && row.flags != 0);
+    }
+  }
+}
+
+TEST_F(ListEditingTest, CheckAllOnAnEmptyListSetsNoFlag) {
+  Fill({}, -1);
+  ASSERT_TRUE(frame->RouteCommand(CM_CHECKALL));
+  EXPECT_EQ(dialog->ChecksChanged, 0);
+  EXPECT_EQ(dialog->ListChanged, 0);
+}
+
+TEST_F(ListEditingTest, SelectingAnItemShowsItAndRewritesOnlyTextsNotWrittenByTheProgram) {
+  struct Row {
+    std::string item;
+    std::string shown;
+    uint16 listChanged;
+  };
+  const std::string sep(1, kEntrySeparator);
+  const Row rows[] = {
+      {C, C, 0},
+      {"/bin/c" + sep + "/bin/" + sep + "2" + sep + "+004194304junk" + sep + "more", C, 1},
+      {"/bin/c" + sep + "/bin/", EntryText("/bin/c", "/bin/", "0", 0), 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.item);
+    Fill({A, row.item}, 0);
+    PressItem(1);
+    EXPECT_EQ(Selected(), 1);
+    EXPECT_EQ(Items()[1], row.shown);
+    EXPECT_EQ(Field(IDC_COMMAND), "/bin/c");
+    EXPECT_EQ(Field(IDC_FOLDER), "/bin/");
+    EXPECT_EQ(dialog->ListChanged, row.listChanged);
+  }
+}
+
+TEST_F(ListEditingTest, FieldsRefuseInputBeyondTheEntrysCapacities) {
+  Fill({EntryText("", "")}, 0);
+  TypeInto(IDC_COMMAND, QString(400, QLatin1Char('c')));
+  EXPECT_EQ(Field(IDC_COMMAND), std::string(CommandCapacity, 'c'));
+
+  // The folder field does not scroll, so it takes no more than it shows.
+  auto* folder = qobject_cast<QLineEdit*>(Control(IDC_FOLDER));
+  ASSERT_NE(folder, nullptr);
+  TypeInto(IDC_FOLDER, QString(FolderCapacity, QLatin1Char('w')));
+  const std::size_t taken = Field(IDC_FOLDER).size();
+  EXPECT_GT(taken, 10u);
+  EXPECT_LT(taken, FolderCapacity);
+  EXPECT_LE(folder->fontMetrics().horizontalAdvance(folder->text()), folder->contentsRect().width());
+
+  LaunchEntry stored;
+  SplitEntry(stored, Items()[0]);
+  EXPECT_EQ(stored.Command, std::string(CommandCapacity, 'c'));
+  EXPECT_EQ(stored.Folder, std::string(taken, 'w'));
+}
+
+// A frame that notes what it is sent, around a main dialog of its own.
+class NotingFrame : public SDIDecFrame {
+ public:
+  NotingFrame() : SDIDecFrame(nullptr, "Zentrova", nullptr, true) {}
+  bool Find(TMessage& msg) override {
+    if (msg.message == WM_NCLBUTTONDOWN) seen.push_back(msg);
+    return SDIDecFrame::Find(msg);
+  }
+  std::vector<TMessage> seen;
+};
+
+TEST_F(ListEditingTest, PressingOnTheBackgroundGrabsTheFrameByItsCaption) {
+  NotingFrame noting;
+  ASSERT_TRUE(noting.Create());
+  noting.Show(SW_SHOWNORMAL);
+  QWidget* background = WidgetOf(noting.GetClientWindow()->HWindow);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(background));
+  const QPoint spot(3, 3);
+  ASSERT_EQ(background->childAt(spot), nullptr);
+  QTest::mousePress(background, Qt::LeftButton, Qt::NoModifier, spot);
+  QTest::mouseRelease(background, Qt::LeftButton, Qt::NoModifier, spot);
+  ASSERT_EQ(noting.seen.size(), 1u);
+  EXPECT_EQ(noting.seen[0].wParam, HTCAPTION);
+  EXPECT_EQ(noting.seen[0].lParam, MAKELPARAM(3, 3));
+
+  // A press on a control is the control's own.
+  QTest::mouseClick(WidgetOf(noting.GetClientWindow()->GetDlgItem(IDC_MOVEUP)), Qt::LeftButton);
+  EXPECT_EQ(noting.seen.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// Reading what the probe program (tests/helpers/probe.cpp) logged, and looking at the processes it ran as.
+#pragma once
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct ProbeRun {
+  long pid = -1;
+  std::string cwd;
+  std::string stdinTarget;
+  std::optional<std::string> startupId;
+  std::vector<std::string> args;
+};
+
+inline std::string UnescapeProbeValue(const std::string& value) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      out += value[i];
+      continue;
+    }
+    const char next = value[++i];
+    out += next == 't' ? '\t' : next == 'n' ? '\n' : next;
+  }
+  return out;
+}
+
+inline std::vector<ProbeRun> ReadProbeLog(const std::filesystem::path& log) {
+  std::vector<ProbeRun> runs;
+  std::ifstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    ProbeRun run;
+    std::istringstream fields(line);
+    std::string field;
+    while (std::getline(fields, field, '\t')) {
+      const auto eq = field.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string key = field.substr(0, eq);
+      const std::string value = UnescapeProbeValue(field.substr(eq + 1));
+      if (key == "pid") run.pid = std::atol(value.c_str());
+      if (key == "cwd") run.cwd = value;
+      if (key == "stdin") run.stdinTarget = value;
+      if (key == "startup") run.startupId = value;
+      if (key == "arg") run.args.push_back(value);
+    }
+    runs.push_back(run);
+  }
+  return runs;
+}
+
+// Polls the log until it holds `count` runs or the deadline passes; returns what it holds then.
+inline std::vector<ProbeRun> WaitForProbeRuns(const std::filesystem::path& log, std::size_t count,
+                                              std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  std::vector<ProbeRun> runs = ReadProbeLog(log);
+  while (runs.size() < count && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    runs = ReadProbeLog(log);
+  }
+  return runs;
+}
+
+// What /proc says of a process: its state letter, parent and session.
+struct ProcessStat {
+  char state = '?';
+  long ppid = -1;
+  long session = -1;
+};
+
+inline std::optional<ProcessStat> ReadProcessStat(long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(in, text)) return std::nullopt;
+  // The command name in parentheses may hold blanks; the fields after its closing parenthesis do not.
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream rest(text.substr(close + 1));
+  ProcessStat stat;
+  long pgrp = 0;
+  rest >> stat.state >> stat.ppid >> pgrp >> stat.session;
+  return stat;
+}
+
+// Processes whose parent is `pid`, read from /proc.
+inline std::vector<long> ChildrenOf(long pid) {
+  std::vector<long> children;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto stat = ReadProcessStat(std::atol(name.c_str()));
+    if (stat && stat->ppid == pid) children.push_back(std::atol(name.c_str()));
+  }
+  return children;
+}
+
+// Ends probes that a test left running (they sleep when TARVO_PROBE_SLEEP is set). A pid is only signalled while
+// it still runs a probe, so a number reused by another process is left alone.
+inline void EndProbes(const std::vector<ProbeRun>& runs) {
+  for (const ProbeRun& run : runs) {
+    if (run.pid <= 0) continue;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(run.pid) + "/exe", ec);
+    if (!ec && exe.filename().string().find("probe") != std::string::npos) kill(static_cast<pid_t>(run.pid), SIGTERM);
+  }
+}

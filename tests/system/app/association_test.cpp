@@ -1,0 +1,367 @@
+// The .STR association against the desktop's real file-type registry, in a private XDG sandbox per case. What GIO
+// makes of the registry is asked of fresh processes (the gio tool), since GIO caches types and applications.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "platform/file_types.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "support/scoped_desktop.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kStartFileType[] = "application/x-tarvo-startfile";
+
+std::optional<std::string> ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  return text;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// A file's identity and bytes: a rewrite with the same bytes still shows as a new inode.
+struct FileState {
+  ino_t inode = 0;
+  std::optional<std::string> bytes;
+  bool operator==(const FileState&) const = default;
+};
+
+FileState StateOf(const std::string& path) {
+  struct stat info {};
+  return {stat(path.c_str(), &info) == 0 ? info.st_ino : 0, ReadBytes(path)};
+}
+
+// Runs a tool in a fresh process with this process's (sandboxed) environment; gives its standard output.
+std::string RunTool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("LC_ALL", "C");
+  environment.remove("LANGUAGE");
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished();
+    ADD_FAILURE() << program.toStdString() << " did not finish";
+    return {};
+  }
+  return process.readAllStandardOutput().toStdString();
+}
+
+std::string ContentTypeOf(const std::string& path) {
+  const QString out = QString::fromStdString(
+      RunTool("gio", {"info", "--attributes=standard::content-type", QString::fromStdString(path)}));
+  const QRegularExpressionMatch match = QRegularExpression("standard::content-type: (\\S+)").match(out);
+  return match.hasMatch() ? match.captured(1).toStdString() : "(none) " + out.toStdString();
+}
+
+std::string DefaultApplicationFor(const char* type) {
+  const QString out = QString::fromStdString(RunTool("gio", {"mime", type}));
+  const QRegularExpressionMatch match = QRegularExpression("Default application for [^:]*: (\\S+)").match(out);
+  return match.hasMatch() ? match.captured(1).toStdString() : "(none) " + out.toStdString();
+}
+
+// The raw value of a key of the desktop entry (escapes as they stand in the file).
+std::optional<std::string> DesktopEntryValue(const std::string& file, const std::string& key) {
+  std::ifstream entry(file, std::ios::binary);
+  for (std::string line; std::getline(entry, line);) {
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return std::nullopt;
+}
+
+class AssociationTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetBeepObserver([this](unsigned type) { beeps_.push_back(type); });
+  }
+  void TearDown() override { SetBeepObserver(nullptr); }
+
+  // A program file in the sandbox that really runs (the probe), so GIO accepts a desktop entry naming it.
+  std::string InstallCopy(const std::string& folder, const std::string& name = "tarvo") const {
+    const fs::path dir = fs::path(desktop_.root) / folder;
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(std::getenv("TARVO_TEST_BIN")) / "association_probe", dir / name,
+                  fs::copy_options::overwrite_existing);
+    fs::permissions(dir / name, fs::perms::owner_all, fs::perm_options::add);
+    return (dir / name).string();
+  }
+
+  std::string WinIni() const { return desktop_.SettingsFolder() + "/WIN.INI"; }
+  std::string DesktopEntryFile() const { return desktop_.data + "/applications/tarvo.desktop"; }
+  std::string MimePackageFile() const { return desktop_.data + "/mime/packages/tarvo.xml"; }
+  std::string MimeAppsFile() const { return desktop_.config + "/mimeapps.list"; }
+
+  std::string Association() const {
+    char value[1000];
+    GetProfileString("Extensions", "STR", "(none)", value, sizeof value);
+    return value;
+  }
+
+  std::map<std::string, FileState> RegistryState() const {
+    std::map<std::string, FileState> state;
+    for (const std::string& path :
+         {WinIni(), DesktopEntryFile(), MimePackageFile(), MimeAppsFile(), desktop_.data + "/mime/mime.cache",
+          desktop_.data + "/applications/mimeinfo.cache"}) {
+      state[path] = StateOf(path);
+    }
+    return state;
+  }
+
+  ScopedDesktop desktop_;
+  std::vector<unsigned> beeps_;
+};
+
+TEST_F(AssociationTest, FirstStartRegistersStartFilesAndTheNextStartIsQuiet) {
+  const std::string module = InstallCopy("apps/lib/tarvo");
+  const std::string otherDefaults =
+      "[Added Associations]\ntext/plain=editor.desktop;\n\n[Default Applications]\ntext/plain=editor.desktop\n";
+  WriteBytes(MimeAppsFile(), otherDefaults);
+
+  AssociateStrFiles(module);
+
+  EXPECT_EQ(Association(), module + " ^.str");
+  EXPECT_EQ(beeps_, std::vector<unsigned>{0xFFFF});
+  EXPECT_EQ(ReadBytes(MimeAppsFile()), otherDefaults + "application/x-tarvo-startfile=tarvo.desktop\n");
+  EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), "\"" + module + "\" %f");
+  EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "MimeType"), "application/x-tarvo-startfile;");
+  EXPECT_TRUE(fs::exists(MimePackageFile()));
+  const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+  if (!validator.isEmpty()) {
+    EXPECT_EQ(RunTool(validator, {QString::fromStdString(DesktopEntryFile())}), "");
+  }
+
+  // What a file manager started now would see.
+  EXPECT_EQ(DefaultApplicationFor(kStartFileType), "tarvo.desktop");
+  for (const char* name : {"x.STR", "x.str", "Group.Str"}) {
+    const std::string document = desktop_.root + "/documents/" + name;
+    WriteBytes(document,
+               "notes\xFE/home\xFE"
+               "0\xFE"
+               "4194304\r\n");
+    EXPECT_EQ(ContentTypeOf(document), kStartFileType) << name;
+  }
+
+  const auto before = RegistryState();
+  AssociateStrFiles(module);
+  EXPECT_EQ(beeps_.size(), 1u);
+  EXPECT_EQ(RegistryState(), before);
+}
+
+TEST_F(AssociationTest, AProgramUnderAnotherNameClaimsOnlyAMissingKey) {
+  const std::string renamed = InstallCopy("bin", "launcher");
+  AssociateStrFiles(renamed);
+  EXPECT_EQ(Association(), renamed + " ^.str");
+  AssociateStrFiles(renamed);
+  // A copy called tarvo does not take over from a program that is not called so.
+  AssociateStrFiles(InstallCopy("apps/lib/tarvo"));
+  EXPECT_EQ(Association(), renamed + " ^.str");
+  EXPECT_EQ(beeps_.size(), 1u);
+}
+
+TEST_F(AssociationTest, TheProgramRegistersItselfWhenItStarts) {
+  const char* built = std::getenv("TARVO_PROGRAM");
+  ASSERT_NE(built, nullptr) << "TARVO_PROGRAM names the built program";
+  const std::string program = fs::canonical(built).string();
+  QProcess tarvo;
+  tarvo.setStandardInputFile(QProcess::nullDevice());
+  tarvo.start(QString::fromStdString(program), {});
+  ASSERT_TRUE(tarvo.waitForStarted(30000));
+  for (int i = 0; i < 600 && !fs::exists(desktop_.data + "/applications/mimeinfo.cache"); ++i) QThread::msleep(50);
+  tarvo.kill();
+  tarvo.waitForFinished(30000);
+
+  EXPECT_EQ(Association(), QuoteProgramPath(program) + " ^.str");
+  EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), "\"" + program + "\" %f");
+  EXPECT_EQ(DefaultApplicationFor(kStartFileType), "tarvo.desktop");
+}
+
+// Existing values -----------------------------------------------------------------------------------------------
+
+struct ExistingCase {
+  const char* name;
+  std::string value;  // {module} stands for this copy's path, {MODULE} for it in capitals
+  bool takenOver;
+};
+
+void PrintTo(const ExistingCase& c, std::ostream* os) { *os << c.name; }
+
+class ExistingAssociationTest : public AssociationTest, public testing::WithParamInterface<ExistingCase> {};
+
+TEST_P(ExistingAssociationTest, OnlyAnotherCopyOfTheLauncherIsTakenOver) {
+  const ExistingCase& c = GetParam();
+  const std::string module = InstallCopy("apps/lib/tarvo");
+  const std::string value = Replaced(Replaced(c.value, "{module}", module), "{MODULE}", Upper(module));
+  const auto winIni = [](const std::string& association) {
+    return "[windows]\r\nload=\r\n\r\n[Extensions]\r\ntxt=notepad.exe ^.txt\r\nSTR=" + association +
+           "\r\nbmp=pbrush.exe ^.bmp\r\n";
+  };
+  WriteBytes(WinIni(), winIni(value));
+  const FileState before = StateOf(WinIni());
+
+  AssociateStrFiles(module);
+
+  if (c.takenOver) {
+    EXPECT_EQ(ReadBytes(WinIni()), winIni(module + " ^.str"));
+    EXPECT_EQ(beeps_, std::vector<unsigned>{0xFFFF});
+    EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), "\"" + module + "\" %f");
+  } else {
+    EXPECT_EQ(StateOf(WinIni()), before);
+    EXPECT_TRUE(beeps_.empty());
+    EXPECT_FALSE(fs::exists(DesktopEntryFile()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExistingAssociationTest,
+    testing::Values(ExistingCase{"AnotherProgram", "/usr/bin/geany ^.str", false},
+                    ExistingCase{"AWindowsProgram", "notepad.exe ^.str", false},
+                    ExistingCase{"LauncherOnlyAsAnArgument", "/usr/bin/editor /opt/tarvo/tarvo ^.str", false},
+                    ExistingCase{"ASimilarName", "/opt/tarvo/tarvo-old ^.str", false},
+                    ExistingCase{"EmptyValue", "", false}, ExistingCase{"ThisCopy", "{module} ^.str", false},
+                    ExistingCase{"ThisCopyInCapitals", "{MODULE} ^.STR", false},
+                    ExistingCase{"ThisCopyQuoted", "\"{module}\" ^.str", false},
+                    ExistingCase{"LauncherInAnotherFolder", "/opt/old/tarvo ^.str", true},
+                    ExistingCase{"DosLauncher", "C:\\WINDOWS\\TARVO.EXE ^.STR", true},
+                    ExistingCase{"ExeNameInMixedCase", "/opt/old/Tarvo.exe ^.str", true},
+                    ExistingCase{"QuotedCopyWithBlanks", "\"/opt/old copy/tarvo\" ^.str", true},
+                    ExistingCase{"BareName", "tarvo ^.str", true},
+                    ExistingCase{"NoArgumentPattern", "/opt/old/tarvo", true}),
+    [](const testing::TestParamInfo<ExistingCase>& info) { return std::string(info.param.name); });
+
+// Program paths that need quoting ---------------------------------------------------------------------------------
+
+class AwkwardPathTest : public AssociationTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(AwkwardPathTest, TheDesktopEntryOpensFilesInThisCopy) {
+  const std::string module = InstallCopy(GetParam());
+  AssociateStrFiles(module);
+  EXPECT_EQ(ProgramOfAssociation(Association()), module);
+  AssociateStrFiles(module);
+  EXPECT_EQ(beeps_.size(), 1u) << "the quoted value is this copy's own at the next start";
+
+  // Open a Start File through the entry with GIO, as a file manager does; the probe records what it was given.
+  const std::string document = desktop_.root + "/my documents/group of 3.STR";
+  WriteBytes(document, "x\r\n");
+  const std::string record = desktop_.root + "/probe-argv";
+  desktop_.Set("TARVO_ASSOCIATION_PROBE_OUT", record);
+  RunTool("gio", {"launch", QString::fromStdString(DesktopEntryFile()), QString::fromStdString(document)});
+  for (int i = 0; i < 600 && !fs::exists(record); ++i) QThread::msleep(50);
+  EXPECT_EQ(ReadBytes(record), module + "\n" + document + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AwkwardPathTest,
+                         testing::Values("my apps/lib/tarvo", "it's \"odd\" $HOME `id` back\\slash;&|"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return info.index == 0 ? std::string("Blanks") : std::string("ShellCharacters");
+                         });
+
+// Places that cannot take the association ----------------------------------------------------------------------
+
+struct BrokenCase {
+  const char* name;
+  std::function<void(ScopedDesktop&)> breakIt;
+  bool written;     // the system profile takes the key
+  bool registered;  // the desktop entry is written
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
+class BrokenPlaceTest : public AssociationTest, public testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenPlaceTest, StartsWithoutFaultAndAnnouncesOnlyWhatWasWritten) {
+  const BrokenCase& c = GetParam();
+  const std::string module = InstallCopy("apps/lib/tarvo");
+  c.breakIt(desktop_);
+
+  AssociateStrFiles(module);
+
+  EXPECT_EQ(Association(), c.written ? module + " ^.str" : "(none)");
+  EXPECT_EQ(beeps_.size(), c.written ? 1u : 0u);
+  EXPECT_EQ(fs::exists(DesktopEntryFile()), c.registered);
+}
+
+constexpr char kGarbageBytes[] =
+    "\x7f"
+    "ELF\x02\x01\x00\xff\xfe[\x00]=\x01\x02";
+const std::string kGarbage(kGarbageBytes, sizeof kGarbageBytes - 1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenPlaceTest,
+    testing::Values(BrokenCase{"SystemProfileIsGarbage",
+                               [](ScopedDesktop& d) { WriteBytes(d.SettingsFolder() + "/WIN.INI", kGarbage); }, true,
+                               true},
+                    BrokenCase{"SettingsFolderIsAFile",
+                               [](ScopedDesktop& d) { WriteBytes(d.SettingsFolder(), "not a folder"); }, false, false},
+                    BrokenCase{"DataFolderIsAFile",
+                               [](ScopedDesktop& d) {
+                                 WriteBytes(d.root + "/data-file", "not a folder");
+                                 d.Set("XDG_DATA_HOME", d.root + "/data-file");
+                               },
+                               true, false},
+                    BrokenCase{"NoDatabaseTools",
+                               [](ScopedDesktop& d) {
+                                 fs::create_directories(d.root + "/empty-bin");
+                                 d.Set("PATH", d.root + "/empty-bin");
+                               },
+                               true, true}),
+    [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AssociationTest, AGarbageSystemProfileKeepsItsBytes) {
+  WriteBytes(WinIni(), kGarbage);
+  const std::string module = InstallCopy("apps/lib/tarvo");
+  AssociateStrFiles(module);
+  EXPECT_EQ(ReadBytes(WinIni()), kGarbage + "\n\n[Extensions]\nSTR=" + module + " ^.str\n");
+}
+
+TEST_F(AssociationTest, OtherBroadcastsChangeNothing) {
+  WriteBytes(WinIni(), "[Extensions]\nSTR=/opt/tarvo/tarvo ^.str\n");
+  RealiseSystemBroadcast(WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("Windows"));
+  RealiseSystemBroadcast(WM_WININICHANGE, 0, 0);
+  RealiseSystemBroadcast(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Extensions"));
+  EXPECT_FALSE(fs::exists(desktop_.data + "/applications"));
+  EXPECT_FALSE(fs::exists(desktop_.data + "/mime"));
+  EXPECT_FALSE(fs::exists(MimeAppsFile()));
+}
+
+}  // namespace
