@@ -18,6 +18,7 @@
 #include "platform/native_window.h"
 #include "platform/resource.h"
 #include "platform/text_codec.h"
+#include "platform/xmsg.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ TSize TDialog::GetTemplateSize() const {
 bool TDialog::Create() {
   if (HWindow) return true;
   const TDialogTemplate* t = FindDialogResource(ResId);
-  if (!t) return false;
+  if (!t) throw xmsg("The dialog resource " + std::to_string(ResId) + " is missing.");
 
   QWidget* parentWidget = Parent ? WidgetOf(Parent->HWindow) : nullptr;
   auto* window = new DialogWindow(parentWidget, Parent ? Parent->HWindow : nullptr, Attr.Id);

@@ -14,6 +14,7 @@
 
 #include "platform/file_dialog.h"
 #include "platform/resource.h"
+#include "platform/xmsg.h"
 #include "support/dialog_fixture.h"
 
 namespace {
@@ -173,7 +174,7 @@ TEST_P(CanCloseTest, TakesItsBranch) {
     ++saveAsShown;
     return IDCANCEL;
   });
-  const std::string settings = sandbox.Path("config/tarvo/QELINI.INI");
+  const std::string settings = sandbox.SettingsFolder() + "/QELINI.INI";
   QFile::remove(QString::fromStdString(settings));
   dialog->ListChanged = c.listChanged;
   dialog->ChecksChanged = c.checksChanged;
@@ -201,5 +202,16 @@ INSTANTIATE_TEST_SUITE_P(Branches, CanCloseTest,
                                            CloseCase{"Cancel", 1, 0, IDCANCEL, false, 1, false},
                                            CloseCase{"OnlyChecksSaveSilently", 0, 1, IDOK, true, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A window that cannot be made is the message exception that the program's entry reports.
+TEST(DialogResource, MissingTemplateRaisesTheMessageException) {
+  TDialog dialog(nullptr, 9999);
+  EXPECT_THROW(dialog.Create(), xmsg);
+  EXPECT_EQ(dialog.HWindow, nullptr);
+}
 
 }  // namespace

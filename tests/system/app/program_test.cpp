@@ -1,0 +1,124 @@
+// The real program as a user starts it: on a real X server, and with no display at all.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "support/probe_log.h"
+#include "support/x_server.h"
+
+namespace {
+
+std::string Program() { return std::getenv("TARVO_PROGRAM"); }
+
+// Runs a command to its end and returns what it printed.
+std::string Output(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(program, args);
+  p.waitForFinished(10000);
+  return p.readAllStandardOutput().toStdString();
+}
+
+class ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.remove("QT_QPA_PLATFORM");
+    env_.remove("WAYLAND_DISPLAY");
+    env_.insert("HOME", home_.path());
+    env_.insert("XDG_CONFIG_HOME", home_.path() + "/config");
+    env_.insert("XDG_DATA_HOME", home_.path() + "/data");
+    env_.insert("XDG_CACHE_HOME", home_.path() + "/cache");
+    env_.insert("TARVO_PROBE_LOG", home_.path() + "/probe.log");
+  }
+
+  void TearDown() override {
+    if (program_.state() != QProcess::NotRunning) {
+      program_.kill();
+      program_.waitForFinished(3000);
+    }
+  }
+
+  // The id of the program's top-level window whose title matches, once it is mapped.
+  std::string WaitForWindow(const std::string& title) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string found =
+          Output("xdotool", {"search", "--onlyvisible", "--name", QString::fromStdString("^" + title + "$")}, env_);
+      if (!found.empty()) return found.substr(0, found.find('\n'));
+      QThread::msleep(50);
+    }
+    return {};
+  }
+
+  std::string Path(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
+
+  QTemporaryDir home_;
+  QProcessEnvironment env_;
+  QProcess program_;
+};
+
+TEST_F(ProgramTest, StartsWithoutArgumentsAsAFixedSizeWindowCalledZentrova) {
+  XServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+  env_.insert("DISPLAY", QString::fromStdString(x.Display()));
+  program_.setProcessEnvironment(env_);
+  program_.start(QString::fromStdString(Program()), {});
+  ASSERT_TRUE(program_.waitForStarted(5000));
+  const std::string window = WaitForWindow("Zentrova");
+  ASSERT_FALSE(window.empty());
+  // The window manager is told the window cannot change its size.
+  const std::string hints = Output("xprop", {"-id", QString::fromStdString(window), "WM_NORMAL_HINTS"}, env_);
+  const auto size = [&hints](const std::string& label) {
+    const std::size_t at = hints.find(label);
+    return at == std::string::npos ? std::string() : hints.substr(at + label.size(), hints.find('\n', at) - at - label.size());
+  };
+  EXPECT_FALSE(size("minimum size: ").empty()) << hints;
+  EXPECT_EQ(size("minimum size: "), size("maximum size: ")) << hints;
+  EXPECT_EQ(program_.state(), QProcess::Running) << "the program waits for the user";
+}
+
+TEST_F(ProgramTest, OnlyTheFirstArgumentIsTheStartFileAndTheCaptionShowsItAsPassed) {
+  XServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+  env_.insert("DISPLAY", QString::fromStdString(x.Display()));
+  std::ofstream(Path("Work.STR"), std::ios::binary) << "/bin/true\xFE/bin/\xFE" "0\xFE" "0";
+  program_.setProcessEnvironment(env_);
+  program_.setWorkingDirectory(home_.path());
+  program_.start(QString::fromStdString(Program()), {"Work.STR", "Other.STR", "--third"});
+  EXPECT_FALSE(WaitForWindow("Brennik Zentrova \\[Work.STR\\]").empty());
+}
+
+// With no display to reach, the program runs on the offscreen platform: an AutoRun Start File still starts its
+// checked entries, in order, and the program ends by itself.
+TEST_F(ProgramTest, WithoutADisplayAnAutoRunFileStillStartsItsEntriesAndEnds) {
+  env_.remove("DISPLAY");
+  const std::string probe = std::string(std::getenv("TARVO_TEST_BIN")) + "/probe";
+  const char sep = '\xFE';
+  std::ofstream(Path("auto.STR"), std::ios::binary)
+      << "AutoRun\r\n"
+      << probe << " first" << sep << sep << "0" << sep << "4194304\r\n"
+      << probe << " skipped" << sep << sep << "0" << sep << "0\r\n"
+      << probe << " second" << sep << sep << "0" << sep << "4194304";
+  program_.setProcessEnvironment(env_);
+  program_.start(QString::fromStdString(Program()), {QString::fromStdString(Path("auto.STR"))});
+  ASSERT_TRUE(program_.waitForFinished(20000)) << "the program did not end by itself";
+  EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+  std::vector<std::string> started;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (started.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    started.clear();
+    for (const ProbeRun& run : ReadProbeLog(Path("probe.log"))) started.push_back(run.args.empty() ? "" : run.args.back());
+    QThread::msleep(20);
+  }
+  EXPECT_EQ(started, (std::vector<std::string>{"first", "second"}));
+}
+
+}  // namespace
