@@ -26,8 +26,7 @@ std::string ErrnoText(int error) { return std::generic_category().message(error)
 FileReadResult ReadFailure(std::string reason) { return {false, {}, std::move(reason)}; }
 
 FileReadResult TooLarge() {
-  return ReadFailure("It is too large (more than " + std::to_string(kMaxWholeFileBytes >> 20) +
-                     " MB).");
+  return ReadFailure("It is too large (more than " + std::to_string(kMaxWholeFileBytes >> 20) + " MB).");
 }
 
 class Descriptor {
@@ -91,7 +90,9 @@ FileWriteResult WriteWholeFile(const std::string& path, std::string_view bytes) 
   if (path.empty()) return {false, "No file name was given."};
   const QString name = QFile::decodeName(QByteArray::fromStdString(path));
   // Qt names files by text; a path whose bytes do not survive the round trip would be written under another name.
-  if (QFile::encodeName(name).toStdString() != path) return {false, "The file name cannot be written to on this system."};
+  if (QFile::encodeName(name).toStdString() != path) {
+    return {false, "Files whose names are not UTF-8 text cannot be saved; choose another name with \"Save as...\"."};
+  }
 
   // Follows a symbolic link to its target, writes a temporary file beside the target and renames it over the target
   // on commit, with the target's permissions.

@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -109,10 +110,17 @@ class DialogWindow : public QFrame, public TNativeWindow {
     if (AcceptsDroppedFiles(Handle()) && HoldsLocalFiles(event->mimeData())) event->acceptProposedAction();
   }
 
+  // The drop is handed to the window procedure once the drag has ended, so that boxes its handler opens do not
+  // keep the file manager waiting.
   void dropEvent(QDropEvent* event) override {
     if (!AcceptsDroppedFiles(Handle())) return;
     event->acceptProposedAction();
-    DeliverDrop(Handle(), event->mimeData());
+    auto* files = new QMimeData;
+    files->setUrls(event->mimeData()->urls());
+    QTimer::singleShot(0, this, [this, files] {
+      DeliverDrop(Handle(), files);
+      delete files;
+    });
   }
 
  private:

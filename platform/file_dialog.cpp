@@ -96,7 +96,8 @@ class FileDialog : public QFileDialog {
       const QString path = selectedFiles().value(0);
       if (!path.isEmpty() && !QFileInfo::exists(path)) {
         const auto answer = QMessageBox::question(
-            this, windowTitle(), tr("%1\nThis file does not exist.\nCreate the file?").arg(QDir::toNativeSeparators(path)),
+            this, windowTitle(),
+            tr("%1\nThis file does not exist.\nCreate the file?").arg(QDir::toNativeSeparators(path)),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer != QMessageBox::Yes) return;
       }
@@ -137,7 +138,8 @@ int Run(FileDialogKind kind, TWindow* parent, TOpenSaveDialog::TData& data) {
   // The dialog reports the chosen filter by the text it shows.
   const auto indexOfShown = [&filters, &names](const QString& shown) {
     for (std::size_t i = 0; i < filters.size(); ++i) {
-      if (filters[i].description == shown.trimmed() || names[static_cast<qsizetype>(i)] == shown) return static_cast<int>(i);
+      if (filters[i].description == shown.trimmed() || names[static_cast<qsizetype>(i)] == shown)
+        return static_cast<int>(i);
     }
     return -1;
   };
@@ -145,13 +147,15 @@ int Run(FileDialogKind kind, TWindow* parent, TOpenSaveDialog::TData& data) {
   dialog.setProxyModel(model);
   if (!filters.empty()) {
     dialog.setNameFilters(names);
-    const int first = data.FilterIndex >= 1 && data.FilterIndex <= static_cast<int>(filters.size()) ? data.FilterIndex - 1 : 0;
+    const int first =
+        data.FilterIndex >= 1 && data.FilterIndex <= static_cast<int>(filters.size()) ? data.FilterIndex - 1 : 0;
     dialog.selectNameFilter(names[first]);
     model->SetFilter(&filters[static_cast<std::size_t>(first)]);
-    QObject::connect(&dialog, &QFileDialog::filterSelected, model, [&filters, &indexOfShown, model](const QString& shown) {
-      const int at = indexOfShown(shown);
-      model->SetFilter(at >= 0 ? &filters[static_cast<std::size_t>(at)] : nullptr);
-    });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, model,
+                     [&filters, &indexOfShown, model](const QString& shown) {
+                       const int at = indexOfShown(shown);
+                       model->SetFilter(at >= 0 ? &filters[static_cast<std::size_t>(at)] : nullptr);
+                     });
   }
   if (!data.FileName.empty()) dialog.selectFile(QFile::decodeName(data.FileName.c_str()));
 

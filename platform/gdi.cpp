@@ -27,7 +27,8 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 }  // namespace
 
 // Text is drawn without antialiasing, as the classic device contexts do, so that its pixels are the text colour.
-TDeviceContext::TDeviceContext(QImage& target, const QFont& font) : Painter(&target), Target(target), Brush(&kWhiteBrush) {
+TDeviceContext::TDeviceContext(QImage& target, const QFont& font)
+    : Painter(&target), Target(target), Brush(&kWhiteBrush) {
   QFont crisp(font);
   crisp.setStyleStrategy(QFont::NoAntialias);
   Painter.setFont(crisp);

@@ -1,11 +1,9 @@
 #include "platform/list_box_window.h"
 
 #include <QAbstractScrollArea>
-#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -60,7 +58,8 @@ const std::string& TextArg(LPARAM lParam) { return *reinterpret_cast<const std::
 //
 // Drawing is deferred: a change records what the native list box would draw (the whole visible part, or one item
 // with ODA_SELECT or ODA_FOCUS) and the requests go out at the next paint, for visible items only. However many
-// changes come between two paints, each visible item is drawn at most once, with its state at that moment.
+// changes come between two paints, each visible item gets at most one request of each kind, drawn with its state
+// at that moment.
 class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
  public:
   ListBoxWindow(QWidget* parent, HWND parentHandle, int id, std::uint32_t style)
@@ -183,14 +182,19 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
             (static_cast<QMouseEvent*>(event)->flags() & Qt::MouseEventCreatedDoubleClick)) {
           return true;
         }
-        const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-        const UINT mouseMsg = event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : WM_LBUTTONDOWN;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseMove && !Captured &&
+            !viewport()->rect().contains(mouse->position().toPoint())) {
+          return true;
+        }
+        UINT mouseMsg = WM_MOUSEMOVE;
+        if (event->type() != QEvent::MouseMove)
+          mouseMsg = mouse->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
         {
           const TCursorScope cursorWindow(viewport());
           ::SendMessage(Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Handle()),
                         MAKELPARAM(static_cast<int>(HTCLIENT), static_cast<int>(mouseMsg)));
         }
-        if (!viewport()->rect().contains(pos) && event->type() == QEvent::MouseMove && !Captured) return true;
         FunnelMouse(event);
         return true;
       }
@@ -404,6 +408,7 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
   }
 
   void SetFocused(bool focused) {
+    if (!focused) Captured = false;
     if (Focused == focused) return;
     Focused = focused;
     Invalidate(Count() == 0 ? -1 : Caret, ODA_FOCUS);

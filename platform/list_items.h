@@ -20,7 +20,7 @@ class TListItems {
   void Clear();
 
  private:
-  static constexpr std::size_t kMaxBlock = 512;
+  static constexpr std::size_t kMaxBlock = 128;
 
   struct TPlace {
     std::size_t block;

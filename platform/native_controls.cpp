@@ -76,6 +76,10 @@ class EditLimits : public QValidator {
 
 // Keeps the bytes it is given until the user edits the text. Setting the text always raises EN_CHANGE, also when
 // the text does not change; typing raises it once per change.
+//
+// What the edit shows follows the bytes from the event loop: a list operation may set the text thousands of times
+// in one handler, and laying the text out each time would cost more than the rest of the work. Anything the user
+// can do to the edit first brings the shown text up to date.
 class EditWindow : public QLineEdit, public TNativeWindow {
  public:
   EditWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
@@ -94,8 +98,7 @@ class EditWindow : public QLineEdit, public TNativeWindow {
     switch (message) {
       case WM_SETTEXT:
         Bytes = TextArg(lParam);
-        setText(DecodeBytes(Bytes));
-        setCursorPosition(0);
+        ShowLater();
         NotifyParent(EN_CHANGE);
         return TRUE;
       case WM_GETTEXT:
@@ -111,9 +114,41 @@ class EditWindow : public QLineEdit, public TNativeWindow {
     }
   }
 
+ protected:
+  bool event(QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::InputMethod:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::FocusIn:
+      case QEvent::Paint:
+      case QEvent::Show:
+        ShowNow();
+        break;
+      default:
+        break;
+    }
+    return QLineEdit::event(event);
+  }
+
  private:
+  void ShowLater() {
+    if (Pending) return;
+    Pending = true;
+    QMetaObject::invokeMethod(this, [this] { ShowNow(); }, Qt::QueuedConnection);
+  }
+
+  void ShowNow() {
+    if (!Pending) return;
+    Pending = false;
+    setText(DecodeBytes(Bytes));
+    setCursorPosition(0);
+  }
+
   EditLimits* Limits;
   std::string Bytes;
+  bool Pending = false;
 };
 
 // A drop-down list. Only the user's choice raises CBN_SELCHANGE.

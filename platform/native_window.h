@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <unordered_map>
 
 #include "platform/window.h"
 
@@ -35,10 +36,13 @@ class TNativeWindow {
   bool FunnelMouse(QEvent* event);
   // Sends WM_COMMAND with a notification code to the parent window.
   void NotifyParent(UINT code);
+  // The child window with this control id, if any.
+  HWND ChildById(int id) const;
 
  private:
   QWidget* Owner;
   TWindowRecord Record;
+  std::unordered_map<int, HWND> Children;
 };
 
 // Looks up the window of a widget, walking up to the nearest widget that has one.

@@ -199,11 +199,23 @@ TNativeWindow::TNativeWindow(QWidget* widget, HWND parent, int id, uint ctlColor
   Record.id = id;
   Record.ctlColorType = ctlColorType;
   widget->setProperty(kNativeProperty, QVariant::fromValue(static_cast<void*>(this)));
+  if (parent && parent->native && id > 0) parent->native->Children[id] = Handle();
 }
 
 TNativeWindow::~TNativeWindow() {
   if (Record.object) Record.object->WindowDestroyed();
+  // Children outlive this part of their parent while Qt deletes them; they must not reach back.
+  for (auto& [id, child] : Children) child->parent = nullptr;
+  if (Record.parent && Record.parent->native) {
+    auto& siblings = Record.parent->native->Children;
+    if (auto it = siblings.find(Record.id); it != siblings.end() && it->second == Handle()) siblings.erase(it);
+  }
   Owner->setProperty(kNativeProperty, QVariant());
+}
+
+HWND TNativeWindow::ChildById(int id) const {
+  const auto it = Children.find(id);
+  return it == Children.end() ? nullptr : it->second;
 }
 
 TNativeWindow* TNativeWindow::FromWidget(const QWidget* widget) {
@@ -283,15 +295,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return window->native->NativeProc(message, wParam, lParam);
 }
 
-HWND GetDlgItem(HWND dialog, int childId) {
-  QWidget* widget = WidgetOf(dialog);
-  if (!widget) return nullptr;
-  for (QWidget* child : widget->findChildren<QWidget*>()) {
-    TNativeWindow* native = TNativeWindow::FromWidget(child);
-    if (native && native->Handle()->parent == dialog && native->Handle()->id == childId) return native->Handle();
-  }
-  return nullptr;
-}
+HWND GetDlgItem(HWND dialog, int childId) { return dialog && dialog->native ? dialog->native->ChildById(childId) : nullptr; }
 
 LRESULT SendDlgItemMessage(HWND dialog, int childId, UINT message, WPARAM wParam, LPARAM lParam) {
   return SendMessage(GetDlgItem(dialog, childId), message, wParam, lParam);

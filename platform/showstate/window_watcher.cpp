@@ -226,7 +226,8 @@ WindowWatcher::Facts WindowWatcher::Read(xcb_window_t window) {
   const xcb_get_property_cookie_t pidCookie = xcb_ewmh_get_wm_pid(&ewmh_, window);
   const xcb_get_property_cookie_t startupCookie = RequestStartupId(window);
   const xcb_get_property_cookie_t hintsCookie = xcb_icccm_get_wm_hints(connection_, window);
-  const xcb_get_property_cookie_t classCookie = xcb_icccm_get_wm_class(connection_, window);
+  const xcb_get_property_cookie_t classCookie =
+      xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1024);
   const xcb_get_property_cookie_t machineCookie = xcb_icccm_get_wm_client_machine(connection_, window);
   const xcb_get_property_cookie_t typeCookie = xcb_ewmh_get_wm_window_type(&ewmh_, window);
   const xcb_get_property_cookie_t netStateCookie = xcb_ewmh_get_wm_state(&ewmh_, window);
@@ -249,11 +250,14 @@ WindowWatcher::Facts WindowWatcher::Read(xcb_window_t window) {
       (hints.flags & XCB_ICCCM_WM_HINT_WINDOW_GROUP) && hints.window_group != window)
     facts.group = hints.window_group;
 
-  xcb_icccm_get_wm_class_reply_t windowClass;
-  if (xcb_icccm_get_wm_class_reply(connection_, classCookie, &windowClass, nullptr)) {
-    if (windowClass.instance_name) facts.instance = windowClass.instance_name;
-    if (windowClass.class_name) facts.className = windowClass.class_name;
-    xcb_icccm_get_wm_class_reply_wipe(&windowClass);
+  // WM_CLASS is two strings, each ended by a NUL. Parsed here: libxcb-icccm reads past the end of an empty one.
+  XcbReply<xcb_get_property_reply_t> windowClass(xcb_get_property_reply(connection_, classCookie, nullptr));
+  if (windowClass && windowClass->format == 8) {
+    const std::string value(static_cast<const char*>(xcb_get_property_value(windowClass.get())),
+                            static_cast<std::size_t>(xcb_get_property_value_length(windowClass.get())));
+    const auto end = value.find('\0');
+    facts.instance = value.substr(0, end);
+    if (end != std::string::npos) facts.className = value.substr(end + 1, value.find('\0', end + 1) - end - 1);
   }
 
   xcb_icccm_get_text_property_reply_t machine;

@@ -51,7 +51,8 @@ class EntryListTest : public MainDialogTest {
     auto* list = qobject_cast<QAbstractScrollArea*>(Control(IDC_PROGRAMLIST));
     ASSERT_NE(list, nullptr);
     TRect rect;
-    ASSERT_NE(SendMessage(dialog->ProgramList->HWindow, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect)),
+    ASSERT_NE(SendMessage(dialog->ProgramList->HWindow, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                          reinterpret_cast<LPARAM>(&rect)),
               LB_ERR);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(rect.right - 4, (rect.top + rect.bottom) / 2));

@@ -98,8 +98,8 @@ TEST_F(CheckListTest, CrossShowsExactlyWhenBit22OfTheLastFieldIsSet) {
     bool checked;
   };
   const Case cases[] = {
-      {"4194304", true},   {"0", false},        {"4194307", true},  {"3", false},       {"-1", true},
-      {" +4194304", true}, {"4194304abc", true}, {"abc", false},    {"", false},        {"8388608", false},
+      {"4194304", true},   {"0", false},         {"4194307", true}, {"3", false}, {"-1", true},
+      {" +4194304", true}, {"4194304abc", true}, {"abc", false},    {"", false},  {"8388608", false},
   };
   for (const Case& c : cases) List->AddString(Item("prog", c.field));
   const QImage shot = Shot(Handle());

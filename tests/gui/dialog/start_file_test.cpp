@@ -109,7 +109,9 @@ class StartFileTest : public MainDialogTest {
     bool autoRun;
     bool operator==(const Snapshot&) const = default;
   };
-  Snapshot Take() const { return {Items(), Caption(), dialog->StartFileName, fs::current_path().string(), AutoRunBox()}; }
+  Snapshot Take() const {
+    return {Items(), Caption(), dialog->StartFileName, fs::current_path().string(), AutoRunBox()};
+  }
 
   fs::path root_;
   fs::path home_;
@@ -167,7 +169,10 @@ TEST_F(StartFileTest, OpenedAutoRunFileChecksTheBoxAndStartsNothing) {
 
 TEST_F(StartFileTest, FirstLineInAnotherFormIsRewrittenAndMarksTheList) {
   const std::string loose = "/bin/ls\xfe/tmp";
-  const std::string alsoLoose = "/bin/cat\xfe/\xfe" "1\xfe" "0004194304";
+  const std::string alsoLoose =
+      "/bin/cat\xfe/\xfe"
+      "1\xfe"
+      "0004194304";
   Put(root_ / "loose.STR", loose + "\r\n" + alsoLoose);
   Start((root_ / "loose.STR").string());
   EXPECT_EQ(Items(), (std::vector<std::string>{Item("/bin/ls", "/tmp"), alsoLoose}));
@@ -176,8 +181,14 @@ TEST_F(StartFileTest, FirstLineInAnotherFormIsRewrittenAndMarksTheList) {
 
 TEST_F(StartFileTest, FileFromTheOriginalPlatformSavesBackByteForByte) {
   const std::string original =
-      "AutoRun\r\nC:\\WINDOWS\\NOTEPAD.EXE C:\\B\xdcRO\\Men\xfc.TXT\xfe" "C:\\B\xdcRO\\\xfe" "0\xfe" "4194304\r\n"
-      "D:\\SPIELE\\\xc4RGER.EXE\xfe" "D:\\\xfe" "2\xfe" "0";
+      "AutoRun\r\nC:\\WINDOWS\\NOTEPAD.EXE C:\\B\xdcRO\\Men\xfc.TXT\xfe"
+      "C:\\B\xdcRO\\\xfe"
+      "0\xfe"
+      "4194304\r\n"
+      "D:\\SPIELE\\\xc4RGER.EXE\xfe"
+      "D:\\\xfe"
+      "2\xfe"
+      "0";
   Put(root_ / "old.STR", original);
   chosen.push_back((root_ / "copy.STR").string());
   // Opened by File > Open..., so its AutoRun line starts nothing here.

@@ -55,24 +55,29 @@ class AddingTest : public EntryListTest {
   std::string Tool() const { return (root_ / "apps" / "tool").string(); }
   std::string Doc(const std::string& name) const { return (root_ / "docs" / name).string(); }
 
-  // The test document type "*.tarvodoc" with an application of its own; the system's types stay out of sight.
+  // The test document type "*.tarvodoc" with an application of its own, as the only system data: the system's
+  // types stay out of sight. GIO reads the folders once per process, so this one lives as long as the process.
   void RegisterDocumentType() {
-    const fs::path data = sandbox.Path("data");
-    fs::create_directories(data / "mime" / "packages");
-    fs::create_directories(data / "applications");
-    std::ofstream(data / "mime" / "packages" / "tarvo-test-doc.xml")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-           "  <mime-type type=\"application/x-tarvo-test-doc\"><glob pattern=\"*.tarvodoc\"/></mime-type>\n"
-           "</mime-info>\n";
-    const std::string update = "update-mime-database '" + (data / "mime").string() + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(update.c_str()), 0);
-    std::ofstream(data / "applications" / "tarvo-test-doc.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Test document viewer\nExec=/bin/true %f\n"
-           "MimeType=application/x-tarvo-test-doc;\nNoDisplay=true\n";
-    std::ofstream(fs::path(sandbox.Path("config")) / "mimeapps.list")
-        << "[Default Applications]\napplication/x-tarvo-test-doc=tarvo-test-doc.desktop\n";
-    setenv("XDG_DATA_DIRS", sandbox.Path("system").c_str(), 1);
+    static const QTemporaryDir shared;
+    static const bool made = [] {
+      const fs::path data = shared.path().toStdString();
+      fs::create_directories(data / "mime" / "packages");
+      fs::create_directories(data / "applications");
+      std::ofstream(data / "mime" / "packages" / "tarvo-test-doc.xml")
+          << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+             "  <mime-type type=\"application/x-tarvo-test-doc\"><glob pattern=\"*.tarvodoc\"/></mime-type>\n"
+             "</mime-info>\n";
+      std::ofstream(data / "applications" / "tarvo-test-doc.desktop")
+          << "[Desktop Entry]\nType=Application\nName=Test document viewer\nExec=/bin/true %f\n"
+             "MimeType=application/x-tarvo-test-doc;\nNoDisplay=true\n";
+      std::ofstream(data / "applications" / "mimeapps.list")
+          << "[Default Applications]\napplication/x-tarvo-test-doc=tarvo-test-doc.desktop\n";
+      const std::string update = "update-mime-database '" + (data / "mime").string() + "' >/dev/null 2>&1";
+      return std::system(update.c_str()) == 0;
+    }();
+    ASSERT_TRUE(made);
+    setenv("XDG_DATA_DIRS", shared.path().toLocal8Bit().constData(), 1);
   }
 
   // "Add..." pressed, with the file dialog answering `path` (or cancelling, for an empty one).
@@ -98,6 +103,8 @@ class AddingTest : public EntryListTest {
     if (!enteredAccepted) return;
     QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
+    // The dialog takes the files once the drag is over.
+    QCoreApplication::processEvents();
   }
 
   static QUrl File(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
@@ -268,7 +275,8 @@ TEST_F(AddingTest, AddThroughTheRealFileDialogOpensInTheCurrentFolder) {
   Press(IDC_ADD);
   fs::current_path(home);
   EXPECT_EQ(fs::path(shownFolder.toStdString()), fs::canonical(Apps()));
-  EXPECT_EQ(Items(), (std::vector<std::string>{B, Added(fs::canonical(Tool()).string(), fs::canonical(Apps()).string() + "/")}));
+  EXPECT_EQ(Items(),
+            (std::vector<std::string>{B, Added(fs::canonical(Tool()).string(), fs::canonical(Apps()).string() + "/")}));
   EXPECT_TRUE(boxes.empty());
 }
 

@@ -93,21 +93,20 @@ TEST_P(ListCommandTest, ActsOnTheSelectedItem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RemoveAndMove, ListCommandTest,
-    ::testing::Values(ListCommandCase{"RemoveFirst", IDC_REMOVE, {A, B, C}, 0, {B, C}, 0, 1},
-                      ListCommandCase{"RemoveLast", IDC_REMOVE, {A, B, C}, 2, {A, B}, 1, 1},
-                      ListCommandCase{"RemoveOnly", IDC_REMOVE, {B}, 0, {}, -1, 1},
-                      ListCommandCase{"RemoveNone", IDC_REMOVE, {A, B, C}, -1, {A, B, C}, -1, 1},
-                      ListCommandCase{"UpFirst", IDC_MOVEUP, {A, B, C}, 0, {A, B, C}, 0, 0},
-                      ListCommandCase{"UpLast", IDC_MOVEUP, {A, B, C}, 2, {A, C, B}, 1, 1},
-                      ListCommandCase{"UpOnly", IDC_MOVEUP, {A}, 0, {A}, 0, 0},
-                      ListCommandCase{"UpNone", IDC_MOVEUP, {A, B, C}, -1, {A, B, C}, -1, 0},
-                      ListCommandCase{"DownFirst", IDC_MOVEDOWN, {A, B, C}, 0, {B, A, C}, 1, 1},
-                      ListCommandCase{"DownLast", IDC_MOVEDOWN, {A, B, C}, 2, {A, B, C}, 2, 0},
-                      ListCommandCase{"DownOnly", IDC_MOVEDOWN, {A}, 0, {A}, 0, 0},
-                      ListCommandCase{"DownNone", IDC_MOVEDOWN, {A, B, C}, -1, {A, B, C}, -1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RemoveAndMove, ListCommandTest,
+                         ::testing::Values(ListCommandCase{"RemoveFirst", IDC_REMOVE, {A, B, C}, 0, {B, C}, 0, 1},
+                                           ListCommandCase{"RemoveLast", IDC_REMOVE, {A, B, C}, 2, {A, B}, 1, 1},
+                                           ListCommandCase{"RemoveOnly", IDC_REMOVE, {B}, 0, {}, -1, 1},
+                                           ListCommandCase{"RemoveNone", IDC_REMOVE, {A, B, C}, -1, {A, B, C}, -1, 1},
+                                           ListCommandCase{"UpFirst", IDC_MOVEUP, {A, B, C}, 0, {A, B, C}, 0, 0},
+                                           ListCommandCase{"UpLast", IDC_MOVEUP, {A, B, C}, 2, {A, C, B}, 1, 1},
+                                           ListCommandCase{"UpOnly", IDC_MOVEUP, {A}, 0, {A}, 0, 0},
+                                           ListCommandCase{"UpNone", IDC_MOVEUP, {A, B, C}, -1, {A, B, C}, -1, 0},
+                                           ListCommandCase{"DownFirst", IDC_MOVEDOWN, {A, B, C}, 0, {B, A, C}, 1, 1},
+                                           ListCommandCase{"DownLast", IDC_MOVEDOWN, {A, B, C}, 2, {A, B, C}, 2, 0},
+                                           ListCommandCase{"DownOnly", IDC_MOVEDOWN, {A}, 0, {A}, 0, 0},
+                                           ListCommandCase{"DownNone", IDC_MOVEDOWN, {A, B, C}, -1, {A, B, C}, -1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListEditingTest, CheckAllAndUncheckAllMarkEveryItemAndKeepTheSelection) {
   struct Row {

@@ -59,7 +59,8 @@ class FileDialogTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     root = dir_.path().toStdString();
     fs::create_directory(root / "sub");
-    for (const char* name : {"TOOL.EXE", "run.bat", "notes.txt", "old.STR", "tool"}) std::ofstream(root / name) << "x\n";
+    for (const char* name : {"TOOL.EXE", "run.bat", "notes.txt", "old.STR", "tool"})
+      std::ofstream(root / name) << "x\n";
     fs::permissions(root / "tool", fs::perms::owner_exec, fs::perm_options::add);
     owner.Create();
   }
@@ -72,8 +73,8 @@ class FileDialogTest : public ::testing::Test {
 };
 
 TEST_F(FileDialogTest, ProgramFilterShowsWindowsProgramsInAnyCaseAndFilesWithTheExecuteBit) {
-  TOpenSaveDialog::TData data(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, "Program|*.exe;*.com;*.bat|All files|*.*|",
-                              nullptr, root.c_str(), "*", 2550);
+  TOpenSaveDialog::TData data(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, "Program|*.exe;*.com;*.bat|All files|*.*|", nullptr,
+                              root.c_str(), "*", 2550);
   Names programs, all;
   QStringList filterNames;
   WhenModal<QFileDialog>([&](QFileDialog* chooser) {

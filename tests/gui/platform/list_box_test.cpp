@@ -92,7 +92,10 @@ class ListBoxTest : public testing::Test {
 };
 
 TEST_F(ListBoxTest, KeepsItemsInInsertionOrderAsBytes) {
-  const std::string withNul("a\0b\xFE" "c", 5);
+  const std::string withNul(
+      "a\0b\xFE"
+      "c",
+      5);
   EXPECT_EQ(List->AddString("zeta"), 0);
   EXPECT_EQ(List->AddString("alpha"), 1);
   EXPECT_EQ(List->InsertString(withNul, 0), 0);
@@ -202,9 +205,8 @@ TEST_F(ListBoxTest, KeysMoveTheSelectionAndNotify) {
     int to;
   };
   const Case cases[] = {
-      {Qt::Key_Down, 4, 5},   {Qt::Key_Up, 4, 3},     {Qt::Key_Home, 30, 0},
-      {Qt::Key_End, 3, 59},   {Qt::Key_Up, 0, 0},     {Qt::Key_Down, 59, 59},
-      {Qt::Key_PageDown, 2, 2 + page}, {Qt::Key_PageUp, 40, 40 - page},
+      {Qt::Key_Down, 4, 5}, {Qt::Key_Up, 4, 3},     {Qt::Key_Home, 30, 0},           {Qt::Key_End, 3, 59},
+      {Qt::Key_Up, 0, 0},   {Qt::Key_Down, 59, 59}, {Qt::Key_PageDown, 2, 2 + page}, {Qt::Key_PageUp, 40, 40 - page},
   };
   for (const Case& c : cases) {
     List->SetSelIndex(c.from);
@@ -242,8 +244,8 @@ TEST_F(ListBoxTest, EmptyAreaShowsTheListBackground) {
   EXPECT_EQ(LastShot.pixel(5, 2 * ItemHeight() + 3), qRgb(255, 255, 255));
 }
 
-// However many changes come between two paints, each visible item is drawn at most twice (a selection and a
-// focus request), and no request goes out before the paint.
+// However many changes come between two paints, no request goes out before the paint, and then each visible item
+// is drawn once.
 TEST_F(ListBoxTest, ChangesBetweenPaintsCauseNoStormOfRequests) {
   Fill(3000);
   Paint();

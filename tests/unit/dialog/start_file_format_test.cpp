@@ -34,32 +34,33 @@ TEST_P(ParseStartFileTest, ReadsMarkAndEntryLines) {
   EXPECT_EQ(content.lines, GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ParseStartFileTest,
-    testing::Values(
-        ParseCase{"empty_file", "", false, {}},
-        ParseCase{"only_autorun", "AutoRun", true, {}},
-        ParseCase{"only_autorun_line", "AutoRun\r\n", true, {}},
-        ParseCase{"autorun_in_the_middle", T("a|b|0|0\r\nAutoRun\r\nc|d|1|4194304"), true,
-                  {T("a|b|0|0"), T("c|d|1|4194304")}},
-        ParseCase{"autorun_last_and_twice", T("AutoRun\r\na|b|0|0\r\nAutoRun"), true, {T("a|b|0|0")}},
-        ParseCase{"near_autoruns_are_entries", "autorun\r\nAutoRun \r\n AutoRun\r\nAUTORUN\r\nAutoRunX", false,
-                  {"autorun", "AutoRun ", " AutoRun", "AUTORUN", "AutoRunX"}},
-        ParseCase{"empty_and_short_lines_vanish", "\r\n\r\nx\r\nab\r\nabc\r\nabcd\r\nabcde\r\n\r\n", false,
-                  {"abcde"}},
-        ParseCase{"percent_unchanged", T("%HOME%/run %1|%TMP%|0|0"), false, {T("%HOME%/run %1|%TMP%|0|0")}},
-        ParseCase{"line_over_531_bytes_is_one_entry", kLong600 + "\r\n" + kLong600, false, {kLong600, kLong600}},
-        ParseCase{"nul_bytes_kept", "ab\0cd\r\nAutoRun\0\r\n\0\0\0\0\0"s, false,
-                  {"ab\0cd"s, "AutoRun\0"s, "\0\0\0\0\0"s}},
-        ParseCase{"lf_only_breaks", "first\nsecond\nAutoRun\nthird\n", true, {"first", "second", "third"}},
-        ParseCase{"cr_only_breaks_are_one_line", "first\rsecond\rAutoRun\r", false,
-                  {"first\rsecond\rAutoRun\r"}},
-        ParseCase{"one_cr_before_lf_removed", "entry\r\r\nAutoRun\r\r\n", false, {"entry\r", "AutoRun\r"}},
-        ParseCase{"cr_at_end_of_file_kept", "AutoRun\r", false, {"AutoRun\r"}},
-        ParseCase{"mixed_breaks", "one-lf\ntwo-crlf\r\nthree", false, {"one-lf", "two-crlf", "three"}},
-        ParseCase{"windows_1252_bytes_kept", "C:\\B\xdcRO\\\xe4\xf6\xfc.EXE\r\n\x80\x81\x8d\x8f\x90\x9d", false,
-                  {"C:\\B\xdcRO\\\xe4\xf6\xfc.EXE", "\x80\x81\x8d\x8f\x90\x9d"}}),
-    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+const std::vector<ParseCase> kParseCases = {
+    {"empty_file", "", false, {}},
+    {"only_autorun", "AutoRun", true, {}},
+    {"only_autorun_line", "AutoRun\r\n", true, {}},
+    {"autorun_in_the_middle", T("a|b|0|0\r\nAutoRun\r\nc|d|1|4194304"), true, {T("a|b|0|0"), T("c|d|1|4194304")}},
+    {"autorun_last_and_twice", T("AutoRun\r\na|b|0|0\r\nAutoRun"), true, {T("a|b|0|0")}},
+    {"near_autoruns_are_entries",
+     "autorun\r\nAutoRun \r\n AutoRun\r\nAUTORUN\r\nAutoRunX",
+     false,
+     {"autorun", "AutoRun ", " AutoRun", "AUTORUN", "AutoRunX"}},
+    {"empty_and_short_lines_vanish", "\r\n\r\nx\r\nab\r\nabc\r\nabcd\r\nabcde\r\n\r\n", false, {"abcde"}},
+    {"percent_unchanged", T("%HOME%/run %1|%TMP%|0|0"), false, {T("%HOME%/run %1|%TMP%|0|0")}},
+    {"line_over_531_bytes_is_one_entry", kLong600 + "\r\n" + kLong600, false, {kLong600, kLong600}},
+    {"nul_bytes_kept", "ab\0cd\r\nAutoRun\0\r\n\0\0\0\0\0"s, false, {"ab\0cd"s, "AutoRun\0"s, "\0\0\0\0\0"s}},
+    {"lf_only_breaks", "first\nsecond\nAutoRun\nthird\n", true, {"first", "second", "third"}},
+    {"cr_only_breaks_are_one_line", "first\rsecond\rAutoRun\r", false, {"first\rsecond\rAutoRun\r"}},
+    {"one_cr_before_lf_removed", "entry\r\r\nAutoRun\r\r\n", false, {"entry\r", "AutoRun\r"}},
+    {"cr_at_end_of_file_kept", "AutoRun\r", false, {"AutoRun\r"}},
+    {"mixed_breaks", "one-lf\ntwo-crlf\r\nthree", false, {"one-lf", "two-crlf", "three"}},
+    {"windows_1252_bytes_kept",
+     "C:\\B\xdcRO\\\xe4\xf6\xfc.EXE\r\n\x80\x81\x8d\x8f\x90\x9d",
+     false,
+     {"C:\\B\xdcRO\\\xe4\xf6\xfc.EXE", "\x80\x81\x8d\x8f\x90\x9d"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseStartFileTest, testing::ValuesIn(kParseCases),
+                         [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 struct FormatCase {
   const char* name;
@@ -74,16 +75,18 @@ TEST_P(FormatStartFileTest, WritesBytes) {
   EXPECT_EQ(FormatStartFile(GetParam().autoRun, GetParam().items), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FormatStartFileTest,
-    testing::Values(FormatCase{"empty_list", false, {}, ""},
-                    FormatCase{"empty_list_autorun", true, {}, "AutoRun\r\n"},
-                    FormatCase{"no_break_after_last", false, {T("a|b|0|0"), T("c|d|2|5")}, T("a|b|0|0\r\nc|d|2|5")},
-                    FormatCase{"autorun_first", true, {T("a|b|0|0")}, T("AutoRun\r\na|b|0|0")},
-                    FormatCase{"percent_literal", false, {"100%d%s%n%%"}, "100%d%s%n%%"},
-                    FormatCase{"short_item_left_out_break_kept", false, {"abcd", "entry", "x"}, "\r\nentry\r\n"},
-                    FormatCase{"long_item_whole", false, {kLong600}, kLong600}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+const std::vector<FormatCase> kFormatCases = {
+    {"empty_list", false, {}, ""},
+    {"empty_list_autorun", true, {}, "AutoRun\r\n"},
+    {"no_break_after_last", false, {T("a|b|0|0"), T("c|d|2|5")}, T("a|b|0|0\r\nc|d|2|5")},
+    {"autorun_first", true, {T("a|b|0|0")}, T("AutoRun\r\na|b|0|0")},
+    {"percent_literal", false, {"100%d%s%n%%"}, "100%d%s%n%%"},
+    {"short_item_left_out_break_kept", false, {"abcd", "entry", "x"}, "\r\nentry\r\n"},
+    {"long_item_whole", false, {kLong600}, kLong600},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormatStartFileTest, testing::ValuesIn(kFormatCases),
+                         [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 // Loading, then saving with the box as loaded.
 std::string Resaved(const std::string& bytes) {
@@ -92,13 +95,12 @@ std::string Resaved(const std::string& bytes) {
 }
 
 TEST(StartFileRoundTrip, FilesOfBothPlatformsComeBackByteForByte) {
-  const std::string ours = FormatStartFile(
-      true, {T("/usr/bin/xterm -e top|/home/ana/|0|4194304"), T("/opt/Büro Tools/run|/opt/Büro Tools/|2|0"),
-             T("||0|0"), kLong600});
+  const std::string ours = FormatStartFile(true, {T("/usr/bin/xterm -e top|/home/ana/|0|4194304"),
+                                                  T("/opt/Büro Tools/run|/opt/Büro Tools/|2|0"), T("||0|0"), kLong600});
   // As the original platform wrote it: CR LF, DOS paths, Windows-1252 text, unchecked and checked entries.
-  const std::string original = T(
-      "AutoRun\r\nC:\\WINDOWS\\NOTEPAD.EXE C:\\B\xdcRO\\Men\xfc.TXT|C:\\B\xdcRO\\|0|4194304\r\n"
-      "C:\\PROGRA~1\\NETSCAPE\\NETSCAPE.EXE|C:\\PROGRA~1\\NETSCAPE\\|1|0\r\nD:\\SPIELE\\\xc4RGER.EXE|D:\\|2|4194304");
+  const std::string original =
+      T("AutoRun\r\nC:\\WINDOWS\\NOTEPAD.EXE C:\\B\xdcRO\\Men\xfc.TXT|C:\\B\xdcRO\\|0|4194304\r\n"
+        "C:\\PROGRA~1\\NETSCAPE\\NETSCAPE.EXE|C:\\PROGRA~1\\NETSCAPE\\|1|0\r\nD:\\SPIELE\\\xc4RGER.EXE|D:\\|2|4194304");
   const std::string withoutMark = T("C:\\A.EXE|C:\\|0|0\r\nC:\\B.EXE|C:\\|0|0");
   for (const std::string& bytes : {ours, original, withoutMark}) EXPECT_EQ(Resaved(bytes), bytes);
 }

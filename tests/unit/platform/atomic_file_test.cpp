@@ -181,10 +181,20 @@ TEST_F(AtomicFileTest, FailedWritesChangeNothing) {
     EXPECT_NE(written.error, "");
     EXPECT_TRUE(fs::is_directory(Dir() / "folder.STR"));
   }
-
+  {
+    SCOPED_TRACE("name that is no UTF-8");
+    const fs::path latin1 = Dir() / "B\xfcro.STR";
+    Put(latin1, "old entry line");
+    const FileWriteResult written = WriteWholeFile(latin1.string(), bigger);
+    EXPECT_FALSE(written.ok);
+    EXPECT_NE(written.error.find("Save as"), std::string::npos) << written.error;
+    EXPECT_EQ(Bytes(latin1), "old entry line");
+    EXPECT_TRUE(ReadWholeFile(latin1.string()).ok) << "reading takes the name's bytes as they are";
+  }
 }
 
-// Each failure leaves the old file as it was, names a reason and leaves no temporary file behind. A disk that fills up or turns read-only under the writer. These need a tmpfs of their own.
+// Each failure leaves the old file as it was, names a reason and leaves no temporary file behind. A disk that fills up
+// or turns read-only under the writer. These need a tmpfs of their own.
 TEST_F(AtomicFileTest, FullOrReadOnlyDiskLeavesTheOldFile) {
   const std::string old = "AutoRun\r\nold entry line";
   const std::string bigger(512 * 1024, 'n');

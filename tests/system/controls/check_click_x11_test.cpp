@@ -1,0 +1,237 @@
+// A real click on the running program's list, on a private X server: a press on an entry's check box flips its
+// mark, a press on its text only selects it, and the marks are what the program saves when it closes.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "dialog/start_file_format.h"
+#include "launch/launch_entry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+template <class Condition>
+bool WaitFor(Condition&& condition, std::chrono::milliseconds patience = 20s) {
+  const auto until = std::chrono::steady_clock::now() + patience;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+bool Installed(const char* name) {
+  for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    if (fs::exists(fs::path(folder) / name)) return true;
+  }
+  return false;
+}
+
+std::string Entry(const std::string& command, bool checked) {
+  LaunchEntry entry;
+  entry.Command = command;
+  entry.Folder = "/tmp/";
+  entry.Flags = checked ? EntryChecked : 0;
+  return JoinEntry(entry);
+}
+
+bool EntryChecked_(const std::string& item) {
+  LaunchEntry entry;
+  SplitEntry(entry, item);
+  return (entry.Flags & EntryChecked) != 0;
+}
+
+// A check box of the list as drawn: a black square frame three pixels right of the list's black border, with the
+// next row's box one box height plus six below it.
+struct Box {
+  int x, y, side;
+};
+
+bool Black(const QImage& image, int x, int y) {
+  return image.rect().contains(x, y) && image.pixel(x, y) == qRgb(0, 0, 0);
+}
+bool White(const QImage& image, int x, int y) {
+  return image.rect().contains(x, y) && image.pixel(x, y) == qRgb(255, 255, 255);
+}
+
+bool FrameAt(const QImage& image, int x, int y, int side) {
+  for (int i = 0; i < side; ++i) {
+    if (!Black(image, x + i, y) || !Black(image, x + i, y + side - 1) || !Black(image, x, y + i) ||
+        !Black(image, x + side - 1, y + i)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int BlackInside(const QImage& image, const Box& box) {
+  int n = 0;
+  for (int x = box.x + 1; x < box.x + box.side - 1; ++x) {
+    for (int y = box.y + 1; y < box.y + box.side - 1; ++y) n += Black(image, x, y);
+  }
+  return n;
+}
+
+std::optional<Box> FirstBox(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 4; x < image.width(); ++x) {
+      if (!Black(image, x, y)) continue;
+      for (int side = 5; side <= 40; ++side) {
+        const int mid = y + side / 2;
+        if (!White(image, x - 1, mid) || !White(image, x - 3, mid) || !Black(image, x - 4, mid)) continue;
+        if (FrameAt(image, x, y, side) && FrameAt(image, x, y + side + 6, side)) return Box{x, y, side};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+class CheckClickOnXTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    const char* program = std::getenv("TARVO_PROGRAM");
+    const char* bin = std::getenv("TARVO_TEST_BIN");
+    ASSERT_TRUE(program && bin);
+    Program = program;
+    Grabber = (fs::path(bin) / "screen_grab").string();
+    ASSERT_TRUE(Dir.isValid());
+    for (const char* sub : {"home", "config", "data", "cache", "system-data", "runtime"})
+      fs::create_directories(Root() / sub);
+    fs::permissions(Root() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+
+    Server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    ASSERT_TRUE(Server.waitForStarted(5000));
+    std::string number;
+    WaitFor([&] {
+      Server.waitForReadyRead(100);
+      number += Server.readAllStandardOutput().toStdString();
+      return number.find('\n') != std::string::npos || Server.state() != QProcess::Running;
+    });
+    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
+    Display = ":" + number.substr(0, number.find('\n'));
+  }
+
+  void TearDown() override {
+    if (Tarvo.state() != QProcess::NotRunning) {
+      Tarvo.kill();
+      Tarvo.waitForFinished();
+    }
+    if (Server.state() != QProcess::NotRunning) {
+      Server.terminate();
+      if (!Server.waitForFinished(5000)) Server.kill();
+    }
+  }
+
+  fs::path Root() const { return Dir.path().toStdString(); }
+
+  QProcessEnvironment Environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, sub] : {std::pair{"HOME", "home"},
+                                    {"XDG_CONFIG_HOME", "config"},
+                                    {"XDG_DATA_HOME", "data"},
+                                    {"XDG_CACHE_HOME", "cache"},
+                                    {"XDG_DATA_DIRS", "system-data"},
+                                    {"XDG_RUNTIME_DIR", "runtime"}}) {
+      env.insert(name, QString::fromStdString((Root() / sub).string()));
+    }
+    env.insert("DISPLAY", QString::fromStdString(Display));
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("WAYLAND_DISPLAY");
+    return env;
+  }
+
+  std::optional<std::string> Run(const QString& tool, const QStringList& arguments) const {
+    QProcess process;
+    process.setProcessEnvironment(Environment());
+    process.start(tool, arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0) return std::nullopt;
+    return process.readAllStandardOutput().toStdString();
+  }
+
+  std::optional<std::string> Xdotool(const QStringList& arguments) const { return Run("xdotool", arguments); }
+
+  QImage Grab(const std::string& window) const {
+    const QString file = QString::fromStdString((Root() / "grab.png").string());
+    if (!Run(QString::fromStdString(Grabber), {file, QString::fromStdString(window)})) return {};
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+  }
+
+  bool ClickAt(const std::string& window, int x, int y) const {
+    return Xdotool({"mousemove", "--window", QString::fromStdString(window), QString::number(x), QString::number(y),
+                    "click", "1"})
+        .has_value();
+  }
+
+  QTemporaryDir Dir;
+  QProcess Server;
+  QProcess Tarvo;
+  std::string Display;
+  std::string Program;
+  std::string Grabber;
+};
+
+TEST_F(CheckClickOnXTest, ClickOnTheBoxFlipsTheMarkAndClickOnTheTextOnlySelects) {
+  const fs::path file = Root() / "set.STR";
+  std::ofstream(file, std::ios::binary) << FormatStartFile(false,
+                                                           {Entry("/bin/true", false), Entry("/bin/false", true)});
+
+  Tarvo.setProcessEnvironment(Environment());
+  Tarvo.setWorkingDirectory(QString::fromStdString((Root() / "home").string()));
+  Tarvo.setProcessChannelMode(QProcess::ForwardedChannels);
+  Tarvo.start(QString::fromStdString(Program), {QString::fromStdString(file.string())});
+  ASSERT_TRUE(Tarvo.waitForStarted(5000));
+
+  std::optional<std::string> window;
+  ASSERT_TRUE(WaitFor([&] {
+    window = Xdotool({"search", "--onlyvisible", "--name", "^Brennik Zentrova"});
+    return window.has_value();
+  })) << "the program's window did not appear";
+  window = window->substr(0, window->find('\n'));
+
+  std::optional<Box> box;
+  QImage shot;
+  ASSERT_TRUE(WaitFor([&] {
+    shot = Grab(*window);
+    box = FirstBox(shot);
+    return box.has_value();
+  })) << "the list's check boxes were not found in the window";
+  EXPECT_EQ(BlackInside(shot, *box), 0) << "the first entry starts unchecked";
+  const Box second{box->x, box->y + box->side + 6, box->side};
+  EXPECT_GT(BlackInside(shot, second), 0) << "the second entry starts checked";
+
+  ASSERT_TRUE(ClickAt(*window, box->x + box->side / 2, box->y + box->side / 2));
+  EXPECT_TRUE(WaitFor([&] { return BlackInside(Grab(*window), *box) > 0; }, 10s)) << "no cross after the click";
+
+  // On the second entry's text: selected, its mark stays.
+  ASSERT_TRUE(ClickAt(*window, box->x + box->side + 20, second.y + second.side / 2));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_GT(BlackInside(Grab(*window), second), 0);
+
+  // Closing saves changed marks without asking.
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", QString::fromStdString(*window), "key", "--clearmodifiers", "Escape"}));
+  ASSERT_TRUE(Tarvo.waitForFinished(20000)) << "the program did not close";
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const StartFileContent saved = ParseStartFile(bytes.str());
+  ASSERT_EQ(saved.lines.size(), 2u);
+  EXPECT_TRUE(EntryChecked_(saved.lines[0]));
+  EXPECT_TRUE(EntryChecked_(saved.lines[1]));
+}
+
+}  // namespace

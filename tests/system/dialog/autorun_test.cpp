@@ -1,0 +1,371 @@
+// The real program with real Start Files: AutoRun from the command line, on a display-less platform and on a
+// private X server; files opened later; files that are no Start File; and a save killed half way. On the X server
+// the program's windows are found and answered with xdotool.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialog/start_file_format.h"
+#include "launch/launch_entry.h"
+#include "support/probe_log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kPatience = 20s;
+
+std::optional<std::string> Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+template <class Condition>
+bool WaitFor(Condition&& condition, std::chrono::milliseconds patience = kPatience) {
+  const auto until = Clock::now() + patience;
+  while (!condition()) {
+    if (Clock::now() > until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::string Item(const std::string& command, const std::string& folder, bool checked) {
+  LaunchEntry entry;
+  entry.Command = command;
+  entry.Folder = folder;
+  entry.Flags = checked ? EntryChecked : 0;
+  return JoinEntry(entry);
+}
+
+std::string Program() {
+  const char* program = std::getenv("TARVO_PROGRAM");
+  return program ? program : "";
+}
+
+std::string Probe() {
+  const char* bin = std::getenv("TARVO_TEST_BIN");
+  return (fs::path(bin ? bin : ".") / "probe").string();
+}
+
+// A probe entry whose one argument names it in the log.
+std::string ProbeItem(const std::string& name, const fs::path& folder, bool checked) {
+  return Item("'" + Probe() + "' " + name, folder.string() + "/", checked);
+}
+
+// A private X server on the first free display; gone with the object.
+class XServer {
+ public:
+  XServer() {
+    // -displayfd: the server takes a free display number and writes it to the descriptor, here its output.
+    server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    if (!server_.waitForStarted(5000)) return;
+    std::string number;
+    WaitFor([&] {
+      server_.waitForReadyRead(100);
+      number += server_.readAllStandardOutput().toStdString();
+      return number.find('\n') != std::string::npos || server_.state() != QProcess::Running;
+    });
+    if (number.find('\n') != std::string::npos) display_ = ":" + number.substr(0, number.find('\n'));
+  }
+  ~XServer() {
+    server_.terminate();
+    if (!server_.waitForFinished(5000)) server_.kill();
+    server_.waitForFinished();
+  }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  const std::string& Display() const { return display_; }
+
+  // xdotool's output, or nullopt when it failed (a search that finds nothing fails).
+  std::optional<std::string> Xdotool(const QStringList& arguments) const {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(display_));
+    tool.setProcessEnvironment(environment);
+    tool.start("xdotool", arguments);
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0) return std::nullopt;
+    return tool.readAllStandardOutput().toStdString();
+  }
+
+  // The first shown window whose title matches the regular expression, waiting for it to appear.
+  std::optional<std::string> WaitForWindow(const std::string& title) const {
+    std::optional<std::string> found;
+    WaitFor([&] {
+      found = Xdotool({"search", "--onlyvisible", "--name", QString::fromStdString(title)});
+      return found.has_value();
+    });
+    if (found) found = found->substr(0, found->find('\n'));
+    return found;
+  }
+  bool HasWindow(const std::string& title) const {
+    return Xdotool({"search", "--onlyvisible", "--name", QString::fromStdString(title)}).has_value();
+  }
+  // Keys typed into the window, which gets the focus first (there is no window manager to give it).
+  bool Keys(const std::string& window, const QStringList& keys) const {
+    return Xdotool(QStringList{"windowfocus", "--sync", QString::fromStdString(window), "key", "--clearmodifiers"} +
+                   keys)
+        .has_value();
+  }
+  bool Type(const std::string& window, const std::string& text) const {
+    return Xdotool({"windowfocus", "--sync", QString::fromStdString(window), "type", "--delay", "5",
+                    QString::fromStdString(text)})
+        .has_value();
+  }
+
+ private:
+  QProcess server_;
+  std::string display_;
+};
+
+enum class Screen { Offscreen, X11 };
+
+class StartFileProgramTest : public testing::TestWithParam<Screen> {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(Program().empty()) << "TARVO_PROGRAM names the built program";
+    ASSERT_TRUE(dir_.isValid());
+    for (const char* sub : {"home", "config", "data", "cache", "system-data", "runtime", "work", "start"})
+      fs::create_directories(Root() / sub);
+    fs::permissions(Root() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    if (GetParam() == Screen::X11) {
+      if (Installed("Xvfb").empty() || Installed("xdotool").empty())
+        GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool)";
+      x_ = std::make_unique<XServer>();
+      ASSERT_FALSE(x_->Display().empty()) << "Xvfb did not start";
+    }
+  }
+
+  void TearDown() override {
+    if (program_ && program_->state() != QProcess::NotRunning) {
+      program_->kill();
+      program_->waitForFinished();
+    }
+    EndProbes(ReadProbeLog(Log()));
+  }
+
+  static std::string Installed(const char* name) {
+    for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+      if (fs::exists(fs::path(folder) / name)) return folder;
+    }
+    return {};
+  }
+
+  fs::path Root() const { return dir_.path().toStdString(); }
+  fs::path Work() const { return Root() / "work"; }
+  fs::path Log() const { return Root() / "probe.log"; }
+
+  // Starts the program with `args` in a private desktop on this test's screen.
+  void Run(const QStringList& args, const std::vector<std::pair<QString, QString>>& extra = {}) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const auto set = [&](const char* name, const fs::path& path) {
+      environment.insert(name, QString::fromStdString(path.string()));
+    };
+    set("HOME", Root() / "home");
+    set("XDG_CONFIG_HOME", Root() / "config");
+    set("XDG_DATA_HOME", Root() / "data");
+    set("XDG_CACHE_HOME", Root() / "cache");
+    set("XDG_DATA_DIRS", Root() / "system-data");
+    set("XDG_RUNTIME_DIR", Root() / "runtime");
+    set("TARVO_PROBE_LOG", Log());
+    for (const char* name : {"DESKTOP_STARTUP_ID", "WAYLAND_DISPLAY", "TARVO_SLOW_SAVE_MS", "TARVO_PROBE_SLEEP"})
+      environment.remove(name);
+    if (x_) {
+      environment.insert("DISPLAY", QString::fromStdString(x_->Display()));
+      environment.remove("QT_QPA_PLATFORM");  // the program picks xcb itself
+    } else {
+      environment.insert("QT_QPA_PLATFORM", "offscreen");
+      environment.remove("DISPLAY");
+    }
+    for (const auto& [name, value] : extra) environment.insert(name, value);
+    program_ = std::make_unique<QProcess>();
+    program_->setProcessEnvironment(environment);
+    program_->setWorkingDirectory(QString::fromStdString((Root() / "home").string()));
+    program_->setProcessChannelMode(QProcess::ForwardedChannels);
+    program_->start(QString::fromStdString(Program()), args);
+    ASSERT_TRUE(program_->waitForStarted(5000));
+  }
+
+  bool Ended(std::chrono::milliseconds patience = kPatience) {
+    return program_->waitForFinished(static_cast<int>(patience.count()));
+  }
+  bool StillRuns() { return !program_->waitForFinished(500) && program_->state() == QProcess::Running; }
+
+  std::vector<std::string> ProbeNames(std::size_t expected) const {
+    std::vector<ProbeRun> runs = WaitForProbeRuns(Log(), expected);
+    // Process ids are handed out in the order the probes were started.
+    std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+    std::vector<std::string> names;
+    for (const ProbeRun& run : runs) names.push_back(run.args.empty() ? "" : run.args[0] + " in " + run.cwd);
+    return names;
+  }
+
+  // How much the program has written into a file beside `target` that it holds open, the writer's temporary file
+  // (it may have no name in the folder); 0 while there is none.
+  std::uintmax_t BytesBeingWritten(const fs::path& target) const {
+    const fs::path fds = "/proc/" + std::to_string(program_->processId()) + "/fd";
+    std::error_code ec;
+    for (fs::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string open = fs::read_symlink(it->path(), ec).string();
+      if (ec || open.rfind(target.parent_path().string() + "/", 0) != 0 || open == target.string()) continue;
+      const std::uintmax_t size = fs::file_size(it->path(), ec);
+      if (!ec) return size;
+    }
+    return 0;
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<XServer> x_;
+  std::unique_ptr<QProcess> program_;
+};
+
+std::string ScreenName(const testing::TestParamInfo<Screen>& info) {
+  return info.param == Screen::X11 ? "Xvfb" : "Offscreen";
+}
+
+TEST_P(StartFileProgramTest, AutoRunStartsTheCheckedEntriesInOrderAndEnds) {
+  const fs::path start = fs::canonical(Root() / "start");
+  const fs::path work = fs::canonical(Work());
+  Put(Work() / "auto.STR", FormatStartFile(true, {ProbeItem("one", start, true), ProbeItem("two", start, false),
+                                                  ProbeItem("three", work, true), ProbeItem("four", start, true)}));
+  Run({QString::fromStdString((Work() / "auto.STR").string())});
+  ASSERT_TRUE(Ended()) << "the program did not end by itself";
+  EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(ProbeNames(3), (std::vector<std::string>{"one in " + start.string(), "three in " + work.string(),
+                                                     "four in " + start.string()}));
+}
+
+TEST_P(StartFileProgramTest, AutoRunWithEveryEntryUncheckedStartsNothingAndEnds) {
+  Put(Work() / "none.STR", FormatStartFile(true, {ProbeItem("one", Work(), false), ProbeItem("two", Work(), false)}));
+  Run({QString::fromStdString((Work() / "none.STR").string())});
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(fs::exists(Log()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StartFileProgramTest, testing::Values(Screen::Offscreen, Screen::X11), ScreenName);
+
+// The cases below answer the program's windows, so they run on the X server only.
+class StartFileOnXTest : public StartFileProgramTest {};
+INSTANTIATE_TEST_SUITE_P(Screens, StartFileOnXTest, testing::Values(Screen::X11), ScreenName);
+
+TEST_P(StartFileOnXTest, FileOpenedLaterStartsNothing) {
+  const fs::path file = Work() / "later.STR";
+  Put(file, FormatStartFile(true, {ProbeItem("never", Work(), true)}));
+  Run({});
+  const auto main = x_->WaitForWindow("^Zentrova$");
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(x_->Keys(*main, {"alt+f"}));
+  ASSERT_TRUE(x_->Keys(*main, {"o"}));
+  const auto open = x_->WaitForWindow("^Open$");
+  ASSERT_TRUE(open);
+  ASSERT_TRUE(x_->Type(*open, file.string()));
+  ASSERT_TRUE(x_->Keys(*open, {"Return"}));
+  EXPECT_TRUE(x_->WaitForWindow("^Brennik Zentrova \\[" + file.string() + "\\]$"));
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(StillRuns());
+  EXPECT_FALSE(fs::exists(Log()));
+}
+
+// Whatever the file holds, the program comes up with it and waits; what cannot be read is named in a box.
+TEST_P(StartFileOnXTest, FilesThatAreNoStartFilesNeitherCrashNorStart) {
+  std::mt19937 random(7);
+  std::string garbage(64 * 1024, '\0');
+  for (char& c : garbage) c = static_cast<char>(random());
+  fs::create_directories(Work() / "folder.STR");
+  struct Case {
+    const char* name;
+    std::optional<std::string> bytes;  // nullopt: no such file, or the folder of the same name
+    bool readable;
+  };
+  const Case cases[] = {
+      {"garbage.STR", garbage, true},
+      {"nul.STR", std::string("\0\0\0\0\0\0\r\nab\0cd\xfe\0\xfe\0", 15), true},
+      {"ten-megabytes.STR", std::string(10 * 1024 * 1024, 'x'), true},
+      // One line, so no AutoRun mark either.
+      {"cr-only.STR", "AutoRun\r" + ProbeItem("never", Work(), true) + "\r", true},
+      {"lf-only.STR", ProbeItem("one", Work(), false) + "\n" + ProbeItem("two", Work(), false) + "\n", true},
+      {"folder.STR", std::nullopt, false},
+      {"missing.STR", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = Work() / c.name;
+    if (c.bytes) Put(file, *c.bytes);
+    Run({QString::fromStdString(file.string())});
+    if (c.readable) {
+      EXPECT_TRUE(x_->WaitForWindow("^Brennik Zentrova \\[.*" + std::string(c.name) + "\\]$"));
+      EXPECT_FALSE(x_->HasWindow("^Start File$"));
+    } else {
+      // Set-up waits for the answer, then the window comes up with nothing loaded.
+      const auto box = x_->WaitForWindow("^Start File$");
+      ASSERT_TRUE(box) << "no message box names the problem";
+      ASSERT_TRUE(x_->Keys(*box, {"Return"}));
+      EXPECT_TRUE(x_->WaitForWindow("^Zentrova$"));
+    }
+    EXPECT_TRUE(StillRuns());
+    program_->kill();
+    program_->waitForFinished();
+  }
+  EXPECT_FALSE(fs::exists(Log()));
+}
+
+// Loading rewrites the loose first line, so AutoRun's save question comes up; Yes saves slowly. Killed half way, the
+// old file is left whole; left alone, the new one is written whole.
+TEST_P(StartFileOnXTest, SaveKilledHalfWayLeavesTheOldFileWhole) {
+  std::vector<std::string> items = {"'" + Probe() + "' loose\xfe" + Work().string()};
+  for (int i = 0; i < 100000; ++i) items.push_back(ProbeItem("entry-" + std::to_string(i), Work(), false));
+  const std::string old = FormatStartFile(true, items);
+  items[0] = Item("'" + Probe() + "' loose", Work().string(), false);
+  const std::string rewritten = FormatStartFile(true, items);
+  const fs::path file = Work() / "big.STR";
+
+  for (const bool interrupt : {true, false}) {
+    SCOPED_TRACE(interrupt ? "killed" : "left alone");
+    Put(file, old);
+    Run({QString::fromStdString(file.string())}, {{"TARVO_SLOW_SAVE_MS", "40"}});
+    const auto question = x_->WaitForWindow("^Warning$");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(x_->Keys(*question, {"y"}));
+    if (interrupt) {
+      // Half of the new file is in the writer's temporary file, which takes the old file's place only at the end.
+      ASSERT_TRUE(WaitFor([&] { return BytesBeingWritten(file) > rewritten.size() / 2; }, 60s));
+      ::kill(static_cast<pid_t>(program_->processId()), SIGKILL);
+      program_->waitForFinished();
+      EXPECT_TRUE(Bytes(file) == old) << "a killed save must not touch the file";
+    } else {
+      ASSERT_TRUE(Ended(60s));
+      EXPECT_TRUE(Bytes(file) == rewritten);
+    }
+    for (const auto& entry : fs::directory_iterator(Work())) {
+      if (entry.path() != file) fs::remove(entry.path());
+    }
+  }
+}
+
+}  // namespace
