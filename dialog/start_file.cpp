@@ -36,12 +36,13 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
   if (path.empty()) return;
   // Read whole before anything changes: a file that cannot be read leaves the list, the caption, the file name
   // and the current folder as they are.
-  const FileReadResult file = ReadWholeFile(path);
+  FileReadResult file = ReadWholeFile(path);
   if (!file.ok) {
     MessageBox("Cannot open the Start File\n" + path + "\n\n" + file.error, kProblemCaption, MB_OK | MB_ICONSTOP);
     return;
   }
   const StartFileContent content = ParseStartFile(file.bytes);
+  std::string().swap(file.bytes);  // a long file is held once in the list, not three times
 
   ProgramList->ClearList();
   AutoRunPending = 0;

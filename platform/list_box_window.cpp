@@ -177,11 +177,6 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove: {
-        // The second press of a double click comes as the double click alone, as the classic list box gets it.
-        if (event->type() == QEvent::MouseButtonPress &&
-            (static_cast<QMouseEvent*>(event)->flags() & Qt::MouseEventCreatedDoubleClick)) {
-          return true;
-        }
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseMove && !Captured &&
             !viewport()->rect().contains(mouse->position().toPoint())) {

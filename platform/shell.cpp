@@ -2,9 +2,15 @@
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+#include <fcntl.h>
 #include <glib.h>
+#include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <array>
 #include <atomic>
@@ -206,11 +212,63 @@ std::string MakeStartupId() {
          std::to_string(g_get_monotonic_time());
 }
 
-// `argv0` is the program's name as written; `program` the file that runs.
+// What the intermediate process of a start reports: posix_spawn's result and the started program's pid.
+struct SpawnReport {
+  int error = ECHILD;
+  pid_t pid = -1;
+};
+
+unsigned SpawnErrnoCode(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return ERROR_FILE_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+      return ERROR_ACCESS_DENIED;
+    case ENOMEM:
+    case EAGAIN:
+      return kOutOfMemory;
+    default:
+      return ERROR_BAD_FORMAT;
+  }
+}
+
+struct SpawnRequest {
+  const char* program;
+  char* const* argv;
+  char* const* envp;
+  const posix_spawn_file_actions_t* actions;
+  const posix_spawnattr_t* attributes;
+  int reportFd;
+};
+
+// The intermediate shares our memory (vfork) and so costs no copy of the launcher's page tables, which a fork
+// pays in full: several milliseconds per start for a toolkit program on many machines. It only starts the program
+// with posix_spawn (itself built on a vfork-style clone, so it returns once the program's exec has succeeded or
+// failed), reports through the pipe and ends; the program, its parent gone, is adopted by init and is never our
+// child. Signals stay blocked while our memory is shared, so no handler of ours runs in the intermediate.
+[[gnu::noinline]] pid_t StartThroughIntermediate(const SpawnRequest& request) {
+  const pid_t intermediate = vfork();
+  if (intermediate == 0) {
+    SpawnReport report;
+    report.error = posix_spawn(&report.pid, request.program, request.actions, request.attributes, request.argv,
+                               request.envp);
+    const ssize_t written = write(request.reportFd, &report, sizeof report);
+    _exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 1);
+  }
+  return intermediate;
+}
+
+// `argv0` is the program's name as written; `program` the file that runs. The program gets a session of its own,
+// stdin on /dev/null, no descriptor beyond stderr, every signal at its default and none blocked.
 unsigned SpawnDetached(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
                        StartContext& ctx) {
   std::vector<gchar*> argv;
-  argv.push_back(const_cast<gchar*>(program.c_str()));
   argv.push_back(const_cast<gchar*>(argv0.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<gchar*>(a.c_str()));
   argv.push_back(nullptr);
@@ -220,14 +278,48 @@ unsigned SpawnDetached(const std::string& program, const std::string& argv0, con
     env.reset(g_environ_setenv(env.release(), "DESKTOP_STARTUP_ID", ctx.startupId.c_str(), TRUE));
   }
 
-  GPid pid = 0;
-  GError* raw = nullptr;
-  if (!g_spawn_async(nullptr, argv.data(), env.get(), G_SPAWN_FILE_AND_ARGV_ZERO, DetachChild, nullptr, &pid, &raw)) {
-    GErrorPtr error(raw);
-    return SpawnErrorCode(error.get());
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  sigset_t none;
+  sigset_t all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  SpawnReport report;
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) == 0) {
+    const SpawnRequest request{program.c_str(), argv.data(), env.get(), &actions, &attributes, pipeFds[1]};
+    sigset_t previous;
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t intermediate = StartThroughIntermediate(request);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    close(pipeFds[1]);
+    if (intermediate > 0) {
+      // The intermediate has ended, or is about to: the vfork parent resumes only then.
+      int status = 0;
+      while (waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
+      }
+      SpawnReport received;
+      if (read(pipeFds[0], &received, sizeof received) == static_cast<ssize_t>(sizeof received)) report = received;
+    } else {
+      report.error = errno;
+    }
+    close(pipeFds[0]);
+  } else {
+    report.error = errno;
   }
-  ctx.pid = pid;
-  g_spawn_close_pid(pid);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+
+  if (report.error != 0) return SpawnErrnoCode(report.error);
+  ctx.pid = report.pid;
   return kStarted;
 }
 

@@ -237,10 +237,17 @@ LRESULT TNativeWindow::NativeProc(UINT message, WPARAM, LPARAM lParam) {
 }
 
 bool TNativeWindow::FunnelMouse(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick &&
+      type != QEvent::MouseMove) {
+    return false;
+  }
   UINT message = 0;
   auto* mouse = static_cast<QMouseEvent*>(event);
-  switch (event->type()) {
+  switch (type) {
     case QEvent::MouseButtonPress:
+      // The second press of a double click arrives as the double-click message alone, as on the classic desktop.
+      if (mouse->flags() & Qt::MouseEventCreatedDoubleClick) return true;
       if (mouse->button() == Qt::LeftButton) message = WM_LBUTTONDOWN;
       if (mouse->button() == Qt::RightButton) message = WM_RBUTTONDOWN;
       break;
