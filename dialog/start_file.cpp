@@ -42,7 +42,7 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
     return;
   }
   const StartFileContent content = ParseStartFile(file.bytes);
-  std::string().swap(file.bytes);  // a long file is held once in the list, not three times
+  std::string().swap(file.bytes);  // freed before the list takes its own copies of a long file
 
   ProgramList->ClearList();
   AutoRunPending = 0;
