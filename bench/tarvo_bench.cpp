@@ -1,6 +1,8 @@
 // tarvo_bench: prints the launcher's figures for this machine in one table, with the goals beside them.
 //
-//   tarvo_bench [--reps N] [--quick]       the whole run (bench/run.sh builds it in Release and starts this)
+//   tarvo_bench [--reps N] [--quick] [--part programs|lists]
+//                                          the whole run, or one half of it (bench/run.sh builds it in Release and
+//                                          starts this)
 //   tarvo_bench --list-scale ENTRIES ...   one list size in-process (the whole run starts itself this way)
 //
 // Every program runs in a private desktop sandbox (HOME and the XDG folders in a temporary folder), which one
@@ -308,7 +310,17 @@ std::string Fixed(double v, int decimals = 1) {
   return text;
 }
 
-void PrintTable(const std::vector<std::string>& platforms, const std::map<std::string, Figures>& runs,
+struct Options {
+  int reps = 15;
+  bool quick = false;
+  bool programs = true;
+  bool lists = true;
+  int listEntries = 0;
+  std::string work;
+  std::string program;
+};
+
+void PrintTable(const Options& options, const std::vector<std::string>& platforms, const std::map<std::string, Figures>& runs,
                 const ListFigures& lists, int reps, bool& allPass) {
   const auto goal = [&](bool pass) {
     allPass = allPass && pass;
@@ -318,6 +330,7 @@ void PrintTable(const std::vector<std::string>& platforms, const std::map<std::s
               sysconf(_SC_NPROCESSORS_ONLN), reps);
   std::printf("Private XDG sandbox, warmed by one first run (the .STR registration is not measured).\n\n");
 
+  if (options.programs) {
   std::printf("AutoRun latency, exec to exit (ms)%*s", 16, "");
   for (const std::string& p : platforms) std::printf("%12s", p.c_str());
   std::printf("\n");
@@ -352,6 +365,9 @@ void PrintTable(const std::vector<std::string>& platforms, const std::map<std::s
     }
   }
 
+  }
+
+  if (options.lists) {
   std::printf("\nList scale, in-process on the real dialog, offscreen (ms; WM_DRAWITEM per operation in brackets)\n");
   std::printf("  %-26s%18s%18s%18s%12s  %s\n", "", "1,000", "10,000", "100,000", "100k/10k", "goals");
   const std::vector<std::pair<std::string, std::string>> ops = {
@@ -384,6 +400,9 @@ void PrintTable(const std::vector<std::string>& platforms, const std::map<std::s
     std::printf(" %s\n", goals.c_str());
   }
 
+  }
+
+  if (options.programs) {
   std::printf("\nPeak RSS (MB, VmHWM of the process)%*s", 15, "");
   for (const std::string& p : platforms) std::printf("%12s", p.c_str());
   std::printf("\n");
@@ -401,15 +420,9 @@ void PrintTable(const std::vector<std::string>& platforms, const std::map<std::s
     const double ratio = runs.at(p).Mb("tarvo-0") / runs.at(p).Mb("floor");
     std::printf("  [%s] idle / floor: %.2fx (goal <= 1.20x) %s\n", p.c_str(), ratio, goal(ratio <= 1.2));
   }
+  }
 }
 
-struct Options {
-  int reps = 15;
-  bool quick = false;
-  int listEntries = 0;
-  std::string work;
-  std::string program;
-};
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
   Options o;
@@ -420,6 +433,11 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       o.reps = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--quick") {
       o.quick = true;
+    } else if (a == "--part" && hasValue) {
+      const std::string part = argv[++i];
+      if (part != "programs" && part != "lists") return std::nullopt;
+      o.programs = part == "programs";
+      o.lists = part == "lists";
     } else if (a == "--list-scale" && hasValue) {
       o.listEntries = std::atoi(argv[++i]);
     } else if (a == "--work" && hasValue) {
@@ -469,11 +487,12 @@ int WholeRun(const Options& options, const std::string& self) {
   std::vector<std::string> platforms = {"offscreen"};
   std::map<std::string, Figures> runs;
   XServer x;
-  const bool haveX = x.Start(log);
+  const bool haveX = options.programs && x.Start(log);
   if (haveX) platforms.push_back("Xvfb");
 
   bool ok = true;
   for (const std::string& platform : platforms) {
+    if (!options.programs) break;
     std::vector<std::string> changes = sandbox;
     if (platform == "offscreen") {
       changes.insert(changes.end(), {"QT_QPA_PLATFORM=offscreen", "DISPLAY"});
@@ -493,17 +512,19 @@ int WholeRun(const Options& options, const std::string& self) {
   }
   x.Stop();
 
-  std::fprintf(stderr, "tarvo_bench: list operations ...\n");
   ListFigures lists;
   const std::vector<std::pair<int, int>> sizes =
       options.quick ? std::vector<std::pair<int, int>>{{1000, 3}, {10000, 3}, {100000, 1}}
                     : std::vector<std::pair<int, int>>{{1000, 9}, {10000, 7}, {100000, 5}};
   std::vector<std::string> listChanges = sandbox;
   listChanges.insert(listChanges.end(), {"QT_QPA_PLATFORM=offscreen", "DISPLAY"});
-  ok = RunListScales(self, sizes, WithChanges(listChanges), work, log, lists) && ok;
+  if (options.lists) {
+    std::fprintf(stderr, "tarvo_bench: list operations ...\n");
+    ok = RunListScales(self, sizes, WithChanges(listChanges), work, log, lists) && ok;
+  }
 
   bool allPass = true;
-  PrintTable(platforms, runs, lists, reps, allPass);
+  PrintTable(options, platforms, runs, lists, reps, allPass);
   if (!haveX) std::printf("\n(Xvfb is not installed: no figures on a real X server.)\n");
 
   std::ifstream logFile(log);

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWindow>
+#include <utility>
 
 #include "platform/dialog.h"
 #include "platform/native_window.h"
@@ -21,6 +23,39 @@ char gDefaultName[] = "tarvo";
 char* gDefaultArgv[] = {gDefaultName, nullptr};
 char** gArgv = gDefaultArgv;
 TApplication* gCurrent = nullptr;
+
+// An icon whose image is read when something first asks for a pixmap of it, not when it is set: the offscreen
+// platform never asks, so a program that runs without a desktop never decodes it.
+class ResourceIconEngine : public QIconEngine {
+ public:
+  explicit ResourceIconEngine(QString file) : File(std::move(file)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Loaded().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return Loaded().pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Loaded().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Loaded().availableSizes(mode, state);
+  }
+  QIconEngine* clone() const override { return new ResourceIconEngine(File); }
+
+ private:
+  const QIcon& Loaded() {
+    if (Icon.isNull()) Icon = QIcon(File);
+    return Icon;
+  }
+
+  QString File;
+  QIcon Icon;
+};
 
 class FrameWindow : public QMainWindow, public TNativeWindow {
  public:
@@ -124,7 +159,7 @@ bool TFrameWindow::SetIcon(TModule*, int iconResId) {
   QWidget* widget = WidgetOf(HWindow);
   const TIconTemplate* icon = FindIconResource(iconResId);
   if (!widget || !icon) return icon != nullptr;
-  widget->setWindowIcon(QIcon(QString::fromLatin1(icon->file)));
+  widget->setWindowIcon(QIcon(new ResourceIconEngine(QString::fromLatin1(icon->file))));
   return true;
 }
 

@@ -5,7 +5,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -24,12 +23,13 @@
 namespace {
 
 // "MS Sans Serif" 8 pt where it is installed, otherwise the desktop's sans-serif at 8 pt.
+// Asking the database for the family costs little; matching a font that is not there (QFontInfo) loads a font
+// engine and the system's whole fallback list first.
 QFont DialogFont(const TDialogTemplate& t) {
-  QFont font(QString::fromLatin1(t.fontName), t.fontPoints);
-  if (!QFontInfo(font).exactMatch()) {
-    font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSize(t.fontPoints);
-  }
+  const QString family = QString::fromLatin1(t.fontName);
+  if (QFontDatabase::hasFamily(family)) return QFont(family, t.fontPoints);
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setPointSize(t.fontPoints);
   return font;
 }
 

@@ -145,7 +145,7 @@ int CopyOut(std::string_view text, char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
   text = text.substr(0, text.find('\0'));
   const std::size_t count = std::min(text.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, text.data(), count);
+  if (count > 0) std::memcpy(buffer, text.data(), count);
   buffer[count] = '\0';
   return static_cast<int>(count);
 }

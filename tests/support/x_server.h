@@ -1,50 +1,91 @@
-// A private X server (Xvfb) for tests that run the real program on a real display.
+// A private X server (Xvfb) on the first free display, gone with the object, and xdotool on it: for tests that
+// run the real program on a real display.
 #pragma once
 
 #include <QProcess>
-#include <QFile>
-#include <QString>
-#include <QTemporaryFile>
+#include <QProcessEnvironment>
+#include <QStringList>
 #include <QThread>
 #include <chrono>
+#include <optional>
 #include <string>
 
+#include "support/xvfb_start_lock.h"
+
+// Polls `done` until it holds or 20 s have passed; returns whether it held.
+template <class Condition>
+bool WaitUntil(Condition done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+// A private X server on the first free display; gone with the object.
 class XServer {
  public:
-  // Starts Xvfb on a free display; Display() is empty when Xvfb could not be started.
   XServer() {
-    // Xvfb picks a free display and writes its number to the file named by -displayfd's descriptor; a shell
-    // redirect gives it one.
-    server_.setProgram(QStringLiteral("sh"));
-    number_.open();
-    server_.setArguments({QStringLiteral("-c"),
-                          QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>'%1'").arg(number_.fileName())});
-    server_.start();
+    const XvfbStartLock lock;
+    // -displayfd: the server takes a free display number and writes it to the descriptor, here its output.
+    server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
     if (!server_.waitForStarted(5000)) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      QFile file(number_.fileName());
-      if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray text = file.readAll().trimmed();
-        if (!text.isEmpty()) {
-          display_ = ":" + text.toStdString();
-          return;
-        }
-      }
-      QThread::msleep(20);
-    }
+    std::string number;
+    WaitUntil([&] {
+      server_.waitForReadyRead(100);
+      number += server_.readAllStandardOutput().toStdString();
+      return number.find('\n') != std::string::npos || server_.state() != QProcess::Running;
+    });
+    if (number.find('\n') != std::string::npos) display_ = ":" + number.substr(0, number.find('\n'));
+  }
+  ~XServer() {
+    server_.terminate();
+    if (!server_.waitForFinished(5000)) server_.kill();
+    server_.waitForFinished();
   }
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
-  ~XServer() {
-    server_.terminate();
-    server_.waitForFinished(3000);
-  }
 
   const std::string& Display() const { return display_; }
 
+  // xdotool's output, or nullopt when it failed (a search that finds nothing fails).
+  std::optional<std::string> Xdotool(const QStringList& arguments) const {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(display_));
+    tool.setProcessEnvironment(environment);
+    tool.start("xdotool", arguments);
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0) return std::nullopt;
+    return tool.readAllStandardOutput().toStdString();
+  }
+
+  // The first shown window whose title matches the regular expression, waiting for it to appear.
+  std::optional<std::string> WaitForWindow(const std::string& title) const {
+    std::optional<std::string> found;
+    WaitUntil([&] {
+      found = Xdotool({"search", "--onlyvisible", "--name", QString::fromStdString(title)});
+      return found.has_value();
+    });
+    if (found) found = found->substr(0, found->find('\n'));
+    return found;
+  }
+  bool HasWindow(const std::string& title) const {
+    return Xdotool({"search", "--onlyvisible", "--name", QString::fromStdString(title)}).has_value();
+  }
+  // Keys typed into the window, which gets the focus first (there is no window manager to give it).
+  bool Keys(const std::string& window, const QStringList& keys) const {
+    return Xdotool(QStringList{"windowfocus", "--sync", QString::fromStdString(window), "key", "--clearmodifiers"} +
+                   keys)
+        .has_value();
+  }
+  bool Type(const std::string& window, const std::string& text) const {
+    return Xdotool({"windowfocus", "--sync", QString::fromStdString(window), "type", "--delay", "5",
+                    QString::fromStdString(text)})
+        .has_value();
+  }
+
  private:
   QProcess server_;
-  QTemporaryFile number_;
   std::string display_;
 };

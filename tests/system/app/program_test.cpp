@@ -46,18 +46,6 @@ class ProgramTest : public testing::Test {
     }
   }
 
-  // The id of the program's top-level window whose title matches, once it is mapped.
-  std::string WaitForWindow(const std::string& title) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const std::string found =
-          Output("xdotool", {"search", "--onlyvisible", "--name", QString::fromStdString("^" + title + "$")}, env_);
-      if (!found.empty()) return found.substr(0, found.find('\n'));
-      QThread::msleep(50);
-    }
-    return {};
-  }
-
   std::string Path(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
 
   QTemporaryDir home_;
@@ -72,8 +60,9 @@ TEST_F(ProgramTest, StartsWithoutArgumentsAsAFixedSizeWindowCalledZentrova) {
   program_.setProcessEnvironment(env_);
   program_.start(QString::fromStdString(Program()), {});
   ASSERT_TRUE(program_.waitForStarted(5000));
-  const std::string window = WaitForWindow("Zentrova");
-  ASSERT_FALSE(window.empty());
+  const std::optional<std::string> found = x.WaitForWindow("^Zentrova$");
+  ASSERT_TRUE(found);
+  const std::string window = *found;
   // The window manager is told the window cannot change its size.
   const std::string hints = Output("xprop", {"-id", QString::fromStdString(window), "WM_NORMAL_HINTS"}, env_);
   const auto size = [&hints](const std::string& label) {
@@ -93,7 +82,7 @@ TEST_F(ProgramTest, OnlyTheFirstArgumentIsTheStartFileAndTheCaptionShowsItAsPass
   program_.setProcessEnvironment(env_);
   program_.setWorkingDirectory(home_.path());
   program_.start(QString::fromStdString(Program()), {"Work.STR", "Other.STR", "--third"});
-  EXPECT_FALSE(WaitForWindow("Brennik Zentrova \\[Work.STR\\]").empty());
+  EXPECT_TRUE(x.WaitForWindow("^Brennik Zentrova \\[Work.STR\\]$"));
 }
 
 // With no display to reach, the program runs on the offscreen platform: an AutoRun Start File still starts its

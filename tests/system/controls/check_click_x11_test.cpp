@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "dialog/start_file_format.h"
 #include "launch/launch_entry.h"
+#include "support/x_server.h"
 
 namespace {
 
@@ -114,16 +116,9 @@ class CheckClickOnXTest : public testing::Test {
       fs::create_directories(Root() / sub);
     fs::permissions(Root() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
 
-    Server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-    ASSERT_TRUE(Server.waitForStarted(5000));
-    std::string number;
-    WaitFor([&] {
-      Server.waitForReadyRead(100);
-      number += Server.readAllStandardOutput().toStdString();
-      return number.find('\n') != std::string::npos || Server.state() != QProcess::Running;
-    });
-    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
-    Display = ":" + number.substr(0, number.find('\n'));
+    Server = std::make_unique<XServer>();
+    ASSERT_FALSE(Server->Display().empty()) << "Xvfb did not start";
+    Display = Server->Display();
   }
 
   void TearDown() override {
@@ -131,10 +126,7 @@ class CheckClickOnXTest : public testing::Test {
       Tarvo.kill();
       Tarvo.waitForFinished();
     }
-    if (Server.state() != QProcess::NotRunning) {
-      Server.terminate();
-      if (!Server.waitForFinished(5000)) Server.kill();
-    }
+    Server.reset();
   }
 
   fs::path Root() const { return Dir.path().toStdString(); }
@@ -178,7 +170,7 @@ class CheckClickOnXTest : public testing::Test {
   }
 
   QTemporaryDir Dir;
-  QProcess Server;
+  std::unique_ptr<XServer> Server;
   QProcess Tarvo;
   std::string Display;
   std::string Program;

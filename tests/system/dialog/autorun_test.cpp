@@ -24,6 +24,7 @@
 #include "dialog/start_file_format.h"
 #include "launch/launch_entry.h"
 #include "support/probe_log.h"
+#include "support/x_server.h"
 
 namespace {
 
@@ -75,72 +76,6 @@ std::string Probe() {
 std::string ProbeItem(const std::string& name, const fs::path& folder, bool checked) {
   return Item("'" + Probe() + "' " + name, folder.string() + "/", checked);
 }
-
-// A private X server on the first free display; gone with the object.
-class XServer {
- public:
-  XServer() {
-    // -displayfd: the server takes a free display number and writes it to the descriptor, here its output.
-    server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-    if (!server_.waitForStarted(5000)) return;
-    std::string number;
-    WaitFor([&] {
-      server_.waitForReadyRead(100);
-      number += server_.readAllStandardOutput().toStdString();
-      return number.find('\n') != std::string::npos || server_.state() != QProcess::Running;
-    });
-    if (number.find('\n') != std::string::npos) display_ = ":" + number.substr(0, number.find('\n'));
-  }
-  ~XServer() {
-    server_.terminate();
-    if (!server_.waitForFinished(5000)) server_.kill();
-    server_.waitForFinished();
-  }
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
-
-  const std::string& Display() const { return display_; }
-
-  // xdotool's output, or nullopt when it failed (a search that finds nothing fails).
-  std::optional<std::string> Xdotool(const QStringList& arguments) const {
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", QString::fromStdString(display_));
-    tool.setProcessEnvironment(environment);
-    tool.start("xdotool", arguments);
-    if (!tool.waitForFinished(10000) || tool.exitCode() != 0) return std::nullopt;
-    return tool.readAllStandardOutput().toStdString();
-  }
-
-  // The first shown window whose title matches the regular expression, waiting for it to appear.
-  std::optional<std::string> WaitForWindow(const std::string& title) const {
-    std::optional<std::string> found;
-    WaitFor([&] {
-      found = Xdotool({"search", "--onlyvisible", "--name", QString::fromStdString(title)});
-      return found.has_value();
-    });
-    if (found) found = found->substr(0, found->find('\n'));
-    return found;
-  }
-  bool HasWindow(const std::string& title) const {
-    return Xdotool({"search", "--onlyvisible", "--name", QString::fromStdString(title)}).has_value();
-  }
-  // Keys typed into the window, which gets the focus first (there is no window manager to give it).
-  bool Keys(const std::string& window, const QStringList& keys) const {
-    return Xdotool(QStringList{"windowfocus", "--sync", QString::fromStdString(window), "key", "--clearmodifiers"} +
-                   keys)
-        .has_value();
-  }
-  bool Type(const std::string& window, const std::string& text) const {
-    return Xdotool({"windowfocus", "--sync", QString::fromStdString(window), "type", "--delay", "5",
-                    QString::fromStdString(text)})
-        .has_value();
-  }
-
- private:
-  QProcess server_;
-  std::string display_;
-};
 
 enum class Screen { Offscreen, X11 };
 

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "support/xvfb_start_lock.h"
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -223,6 +225,7 @@ class ScopedEnv {
 class XServer {
  public:
   XServer(const std::string& home, bool withWindowManager) : home_(home) {
+    const XvfbStartLock lock;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     // -displayfd lets the server take the first free display number and tell us which.
