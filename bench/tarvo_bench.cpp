@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -121,7 +122,36 @@ struct RunResult {
   double peakMb = 0;  // the child's peak resident set
 };
 
+// The pids of our children still there (running or not yet reaped).
+std::vector<pid_t> Children() {
+  std::ifstream in("/proc/self/task/" + std::to_string(getpid()) + "/children");
+  std::vector<pid_t> pids;
+  for (pid_t pid; in >> pid;) pids.push_back(pid);
+  return pids;
+}
+
+// As the subreaper of everything we start, we inherit what a run leaves behind (the programs the launcher
+// started, the window-state helpers); the next run starts only when all of it has ended, so that no run is
+// measured beside the leftovers of another.
+void Settle(pid_t keep) {
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    const std::vector<pid_t> left = Children();
+    if (std::all_of(left.begin(), left.end(), [&](pid_t pid) { return pid == keep; })) return;
+    if (Clock::now() > deadline) {
+      std::fprintf(stderr, "tarvo_bench: %zu process(es) of a run still there after 30 s\n", left.size());
+      return;
+    }
+    usleep(2000);
+  }
+}
+
+pid_t gKeep = -1;  // the X server, which outlives the runs
+
 RunResult RunToExit(const std::vector<std::string>& argv, const Environment& env, const std::string& log) {
+  Settle(gKeep);
   RunResult result;
   const auto start = Clock::now();
   const Spawned child = Spawn(argv, env, log, false);
@@ -159,6 +189,7 @@ class XServer {
                                  WithChanges({}), log, false, fds[1]);
     close(fds[1]);
     Pid = server.pid;
+    gKeep = Pid;
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
     const auto deadline = Clock::now() + std::chrono::seconds(15);
@@ -458,6 +489,7 @@ int WholeRun(const Options& options, const std::string& self) {
     return 1;
   }
   const std::string root = pattern;
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
   for (const char* sub : {"home", "config", "data", "cache", "system", "runtime", "work"}) fs::create_directories(root + "/" + sub);
   chmod((root + "/runtime").c_str(), 0700);
   const std::string work = root + "/work";

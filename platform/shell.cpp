@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/detached_spawn.h"
 #include "platform/window_state.h"
 
 namespace {
@@ -278,24 +279,14 @@ unsigned SpawnDetached(const std::string& program, const std::string& argv0, con
     env.reset(g_environ_setenv(env.release(), "DESKTOP_STARTUP_ID", ctx.startupId.c_str(), TRUE));
   }
 
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-  sigset_t none;
+  DetachedSpawnSettings spawn;
   sigset_t all;
-  sigemptyset(&none);
   sigfillset(&all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   SpawnReport report;
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) == 0) {
-    const SpawnRequest request{program.c_str(), argv.data(), env.get(), &actions, &attributes, pipeFds[1]};
+    const SpawnRequest request{program.c_str(), argv.data(), env.get(), &spawn.actions, &spawn.attributes, pipeFds[1]};
     sigset_t previous;
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     const pid_t intermediate = StartThroughIntermediate(request);
@@ -315,8 +306,6 @@ unsigned SpawnDetached(const std::string& program, const std::string& argv0, con
   } else {
     report.error = errno;
   }
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
 
   if (report.error != 0) return SpawnErrnoCode(report.error);
   ctx.pid = report.pid;

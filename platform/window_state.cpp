@@ -1,5 +1,7 @@
 #include "platform/window_state.h"
 
+#include "platform/detached_spawn.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -74,25 +76,13 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 pid_t Spawn(HelperStart& start) {
   std::vector<char*> argv = Pointers(start.arguments);
   std::vector<char*> envp = Pointers(start.environment);
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-  posix_spawn_file_actions_addchdir_np(&actions, "/");
-  sigset_t none;
-  sigset_t all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  DetachedSpawnSettings spawn;
+  posix_spawn_file_actions_addopen(&spawn.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&spawn.actions, "/");
   pid_t pid = -1;
-  if (posix_spawn(&pid, start.program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
+  if (posix_spawn(&pid, start.program.c_str(), &spawn.actions, &spawn.attributes, argv.data(), envp.data()) != 0) {
+    pid = -1;
+  }
   return pid;
 }
 

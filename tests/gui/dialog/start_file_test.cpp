@@ -19,6 +19,7 @@
 #include "platform/file_dialog.h"
 #include "platform/shell.h"
 #include "support/dialog_fixture.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -32,19 +33,6 @@ std::string Item(const std::string& command, const std::string& folder, bool che
   entry.Folder = folder;
   entry.Flags = checked ? EntryChecked : 0;
   return JoinEntry(entry);
-}
-
-std::optional<std::string> Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void Put(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 struct FileDialogCall {
@@ -124,7 +112,7 @@ class StartFileTest : public MainDialogTest {
 TEST_F(StartFileTest, CommandLineFileFillsTheDialogByAbsoluteOrRelativePath) {
   const std::string first = Item("/usr/bin/xterm -e top", "/home/ana/");
   const std::string second = Item("/opt/B\xfcro/run %1", "/opt/B\xfcro/", true);
-  Put(root_ / "my lists" / "team.STR", first + "\r\n\r\nab\r\n" + second);
+  WriteBytes(root_ / "my lists" / "team.STR", first + "\r\n\r\nab\r\n" + second);
 
   for (const std::string& path : {(root_ / "my lists" / "team.STR").string(), std::string("my lists/team.STR")}) {
     SCOPED_TRACE(path);
@@ -144,7 +132,7 @@ TEST_F(StartFileTest, CommandLineFileFillsTheDialogByAbsoluteOrRelativePath) {
 
 TEST_F(StartFileTest, OpenedAutoRunFileChecksTheBoxAndStartsNothing) {
   const fs::path file = root_ / "auto.STR";
-  Put(file, Item("/bin/true", "/", true) + "\r\nAutoRun\r\n" + Item("/bin/false", "/", true));
+  WriteBytes(file, Item("/bin/true", "/", true) + "\r\nAutoRun\r\n" + Item("/bin/false", "/", true));
   chosen.push_back(file.string());
   Command(CM_FILEOPEN);
 
@@ -173,7 +161,7 @@ TEST_F(StartFileTest, FirstLineInAnotherFormIsRewrittenAndMarksTheList) {
       "/bin/cat\xfe/\xfe"
       "1\xfe"
       "0004194304";
-  Put(root_ / "loose.STR", loose + "\r\n" + alsoLoose);
+  WriteBytes(root_ / "loose.STR", loose + "\r\n" + alsoLoose);
   Start((root_ / "loose.STR").string());
   EXPECT_EQ(Items(), (std::vector<std::string>{Item("/bin/ls", "/tmp"), alsoLoose}));
   EXPECT_EQ(dialog->ListChanged, 1);
@@ -189,21 +177,21 @@ TEST_F(StartFileTest, FileFromTheOriginalPlatformSavesBackByteForByte) {
       "D:\\\xfe"
       "2\xfe"
       "0";
-  Put(root_ / "old.STR", original);
+  WriteBytes(root_ / "old.STR", original);
   chosen.push_back((root_ / "copy.STR").string());
   // Opened by File > Open..., so its AutoRun line starts nothing here.
   chosen.push_front((root_ / "old.STR").string());
   Command(CM_FILEOPEN);
   EXPECT_EQ(dialog->ListChanged, 0) << "showing the first entry must not change its bytes";
   Command(CM_FILESAVEAS);
-  EXPECT_EQ(Bytes(root_ / "copy.STR"), original);
+  EXPECT_EQ(ReadBytes(root_ / "copy.STR"), original);
 }
 
 // Save as writes elsewhere but leaves the dialog bound to the opened file, which the save on closing then gets.
 TEST_F(StartFileTest, SaveAsThenMoreChangesThenExitYesWritesTheOpenedFile) {
   const fs::path opened = root_ / "opened.STR";
   const std::vector<std::string> items = {Item("/bin/a", "/"), Item("/bin/b", "/"), Item("/bin/c", "/")};
-  Put(opened, FormatStartFile(false, items));
+  WriteBytes(opened, FormatStartFile(false, items));
   Start(opened.string());
 
   Press(IDC_REMOVE);
@@ -216,7 +204,7 @@ TEST_F(StartFileTest, SaveAsThenMoreChangesThenExitYesWritesTheOpenedFile) {
   EXPECT_EQ(fileDialogs[0].data.Filter, "Start Files|*.STR|");
   EXPECT_EQ(fileDialogs[0].data.DefExt, "STR");
   EXPECT_EQ(fileDialogs[0].data.MaxPath, 2550);
-  EXPECT_EQ(Bytes(other), FormatStartFile(false, {items[1], items[2]}));
+  EXPECT_EQ(ReadBytes(other), FormatStartFile(false, {items[1], items[2]}));
   EXPECT_EQ(dialog->StartFileName, opened.string());
   EXPECT_EQ(Caption(), kPrefix + ("[" + opened.string() + "]"));
   EXPECT_EQ(dialog->ListChanged, 0);
@@ -227,8 +215,8 @@ TEST_F(StartFileTest, SaveAsThenMoreChangesThenExitYesWritesTheOpenedFile) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "File as been changed. Save file before closing?");
   EXPECT_EQ(fileDialogs.size(), 1u) << "no second Save as";
-  EXPECT_EQ(Bytes(opened), FormatStartFile(false, {items[2]}));
-  EXPECT_EQ(Bytes(other), FormatStartFile(false, {items[1], items[2]}));
+  EXPECT_EQ(ReadBytes(opened), FormatStartFile(false, {items[2]}));
+  EXPECT_EQ(ReadBytes(other), FormatStartFile(false, {items[1], items[2]}));
   EXPECT_TRUE(DialogClosed());
 }
 
@@ -245,25 +233,25 @@ TEST_F(StartFileTest, YesWithoutFileAsksForANameAndCancellingKeepsTheProgramOpen
   answers.push_back(IDYES);
   chosen.push_back(named.string());
   Press(IDC_EXIT);
-  EXPECT_EQ(Bytes(named), "AutoRun\r\n");
+  EXPECT_EQ(ReadBytes(named), "AutoRun\r\n");
   EXPECT_TRUE(DialogClosed());
 }
 
 TEST_F(StartFileTest, OnlyChecksChangedSavesSilentlyOnExit) {
   const fs::path file = root_ / "checks.STR";
-  Put(file, FormatStartFile(false, {Item("/bin/a", "/"), Item("/bin/b", "/")}));
+  WriteBytes(file, FormatStartFile(false, {Item("/bin/a", "/"), Item("/bin/b", "/")}));
   Start(file.string());
   Command(CM_CHECKALL);
   Press(IDC_EXIT);
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(fileDialogs.empty());
-  EXPECT_EQ(Bytes(file), FormatStartFile(false, {Item("/bin/a", "/", true), Item("/bin/b", "/", true)}));
+  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {Item("/bin/a", "/", true), Item("/bin/b", "/", true)}));
   EXPECT_TRUE(DialogClosed());
 }
 
 TEST_F(StartFileTest, OpenWithUnsavedChangesAsksFirstAndCancelKeepsEverything) {
   const fs::path file = root_ / "kept.STR";
-  Put(file, FormatStartFile(false, {Item("/bin/a", "/"), Item("/bin/b", "/")}));
+  WriteBytes(file, FormatStartFile(false, {Item("/bin/a", "/"), Item("/bin/b", "/")}));
   Start(file.string());
   Press(IDC_REMOVE);
   const Snapshot before = Take();
@@ -280,9 +268,9 @@ TEST_F(StartFileTest, OpenWithUnsavedChangesAsksFirstAndCancelKeepsEverything) {
 // A file that cannot be read changes nothing, at start-up or from File > Open..., and says why.
 TEST_F(StartFileTest, UnreadableFileChangesNothingAndSaysWhy) {
   const fs::path good = root_ / "good" / "good.STR";
-  Put(good, FormatStartFile(false, {Item("/bin/a", "/")}));
+  WriteBytes(good, FormatStartFile(false, {Item("/bin/a", "/")}));
   fs::create_directories(root_ / "folder.STR");
-  Put(root_ / "huge.STR", "");
+  WriteBytes(root_ / "huge.STR", "");
   fs::resize_file(root_ / "huge.STR", kMaxWholeFileBytes + 1);
   struct Case {
     fs::path path;
@@ -320,7 +308,7 @@ TEST_F(StartFileTest, UnreadableFileChangesNothingAndSaysWhy) {
 // program stays open after Yes.
 TEST_F(StartFileTest, FailedSaveKeepsTheChangesAndTheProgramOpen) {
   const fs::path file = root_ / "doomed" / "list.STR";
-  Put(file, FormatStartFile(false, {Item("/bin/a", "/"), Item("/bin/b", "/")}));
+  WriteBytes(file, FormatStartFile(false, {Item("/bin/a", "/"), Item("/bin/b", "/")}));
   Start(file.string());
   Press(IDC_REMOVE);
   Command(CM_CHECKALL);

@@ -25,6 +25,7 @@
 #include "launch/launch_entry.h"
 #include "support/probe_log.h"
 #include "support/x_server.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -33,16 +34,6 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr auto kPatience = 20s;
-
-std::optional<std::string> Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 template <class Condition>
 bool WaitFor(Condition&& condition, std::chrono::milliseconds patience = kPatience) {
@@ -185,7 +176,7 @@ std::string ScreenName(const testing::TestParamInfo<Screen>& info) {
 TEST_P(StartFileProgramTest, AutoRunStartsTheCheckedEntriesInOrderAndEnds) {
   const fs::path start = fs::canonical(Root() / "start");
   const fs::path work = fs::canonical(Work());
-  Put(Work() / "auto.STR", FormatStartFile(true, {ProbeItem("one", start, true), ProbeItem("two", start, false),
+  WriteBytes(Work() / "auto.STR", FormatStartFile(true, {ProbeItem("one", start, true), ProbeItem("two", start, false),
                                                   ProbeItem("three", work, true), ProbeItem("four", start, true)}));
   Run({QString::fromStdString((Work() / "auto.STR").string())});
   ASSERT_TRUE(Ended()) << "the program did not end by itself";
@@ -195,7 +186,7 @@ TEST_P(StartFileProgramTest, AutoRunStartsTheCheckedEntriesInOrderAndEnds) {
 }
 
 TEST_P(StartFileProgramTest, AutoRunWithEveryEntryUncheckedStartsNothingAndEnds) {
-  Put(Work() / "none.STR", FormatStartFile(true, {ProbeItem("one", Work(), false), ProbeItem("two", Work(), false)}));
+  WriteBytes(Work() / "none.STR", FormatStartFile(true, {ProbeItem("one", Work(), false), ProbeItem("two", Work(), false)}));
   Run({QString::fromStdString((Work() / "none.STR").string())});
   ASSERT_TRUE(Ended());
   EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
@@ -211,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, StartFileOnXTest, testing::Values(Screen::X11)
 
 TEST_P(StartFileOnXTest, FileOpenedLaterStartsNothing) {
   const fs::path file = Work() / "later.STR";
-  Put(file, FormatStartFile(true, {ProbeItem("never", Work(), true)}));
+  WriteBytes(file, FormatStartFile(true, {ProbeItem("never", Work(), true)}));
   Run({});
   const auto main = x_->WaitForWindow("^Zentrova$");
   ASSERT_TRUE(main);
@@ -251,7 +242,7 @@ TEST_P(StartFileOnXTest, FilesThatAreNoStartFilesNeitherCrashNorStart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = Work() / c.name;
-    if (c.bytes) Put(file, *c.bytes);
+    if (c.bytes) WriteBytes(file, *c.bytes);
     Run({QString::fromStdString(file.string())});
     if (c.readable) {
       EXPECT_TRUE(x_->WaitForWindow("^Brennik Zentrova \\[.*" + std::string(c.name) + "\\]$"));
@@ -282,7 +273,7 @@ TEST_P(StartFileOnXTest, SaveKilledHalfWayLeavesTheOldFileWhole) {
 
   for (const bool interrupt : {true, false}) {
     SCOPED_TRACE(interrupt ? "killed" : "left alone");
-    Put(file, old);
+    WriteBytes(file, old);
     Run({QString::fromStdString(file.string())}, {{"TARVO_SLOW_SAVE_MS", "40"}});
     const auto question = x_->WaitForWindow("^Warning$");
     ASSERT_TRUE(question);
@@ -292,10 +283,10 @@ TEST_P(StartFileOnXTest, SaveKilledHalfWayLeavesTheOldFileWhole) {
       ASSERT_TRUE(WaitFor([&] { return BytesBeingWritten(file) > rewritten.size() / 2; }, 60s));
       ::kill(static_cast<pid_t>(program_->processId()), SIGKILL);
       program_->waitForFinished();
-      EXPECT_TRUE(Bytes(file) == old) << "a killed save must not touch the file";
+      EXPECT_TRUE(ReadBytes(file) == old) << "a killed save must not touch the file";
     } else {
       ASSERT_TRUE(Ended(60s));
-      EXPECT_TRUE(Bytes(file) == rewritten);
+      EXPECT_TRUE(ReadBytes(file) == rewritten);
     }
     for (const auto& entry : fs::directory_iterator(Work())) {
       if (entry.path() != file) fs::remove(entry.path());

@@ -10,16 +10,9 @@
 #include <string>
 
 #include "support/scoped_desktop.h"
+#include "support/file_bytes.h"
 
 namespace {
-
-std::optional<std::string> ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 struct SettingsCase {
   const char* name;

@@ -1,4 +1,5 @@
 #include "platform/atomic_file.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -20,16 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<std::string> Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;
@@ -73,13 +64,13 @@ class AtomicFileTest : public testing::Test {
 
 TEST_F(AtomicFileTest, ReadsWholeFilesAndRefusesWhatIsNoFile) {
   const std::string tenMegabyteLine(10 * 1024 * 1024, 'x');
-  Put(Dir() / "big.STR", tenMegabyteLine);
-  Put(Dir() / "empty.STR", "");
-  Put(Dir() / "nul.STR", std::string("a\0b\r\n\xfe", 6));
+  WriteBytes(Dir() / "big.STR", tenMegabyteLine);
+  WriteBytes(Dir() / "empty.STR", "");
+  WriteBytes(Dir() / "nul.STR", std::string("a\0b\r\n\xfe", 6));
   fs::create_directory(Dir() / "folder.STR");
   ASSERT_EQ(mkfifo((Dir() / "pipe.STR").c_str(), 0600), 0);
   // Sparse: as large as it claims, without using the disk.
-  fs::resize_file((Put(Dir() / "huge.STR", ""), Dir() / "huge.STR"), kMaxWholeFileBytes + 1);
+  fs::resize_file((WriteBytes(Dir() / "huge.STR", ""), Dir() / "huge.STR"), kMaxWholeFileBytes + 1);
   fs::create_symlink("big.STR", Dir() / "link.STR");
 
   struct Case {
@@ -113,7 +104,7 @@ TEST_F(AtomicFileTest, ReadsWholeFilesAndRefusesWhatIsNoFile) {
 
 TEST_F(AtomicFileTest, UnreadableFileIsRefused) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
-  Put(Dir() / "secret.STR", "hidden entry");
+  WriteBytes(Dir() / "secret.STR", "hidden entry");
   fs::permissions(Dir() / "secret.STR", fs::perms::none);
   const FileReadResult read = ReadWholeFile((Dir() / "secret.STR").string());
   EXPECT_FALSE(read.ok);
@@ -123,16 +114,16 @@ TEST_F(AtomicFileTest, UnreadableFileIsRefused) {
 TEST_F(AtomicFileTest, WritesNewAndReplacesOldKeepingPermissions) {
   const fs::path fresh = Dir() / "new.STR";
   ASSERT_TRUE(WriteWholeFile(fresh.string(), "AutoRun\r\n").ok);
-  EXPECT_EQ(Bytes(fresh), "AutoRun\r\n");
+  EXPECT_EQ(ReadBytes(fresh), "AutoRun\r\n");
 
   for (const fs::perms perms : {fs::perms(0640), fs::perms(0755), fs::perms(0604)}) {
     const fs::path file = Dir() / "old.STR";
-    Put(file, "old bytes");
+    WriteBytes(file, "old bytes");
     fs::permissions(file, perms);
     const std::string bytes(3 * 64 * 1024 + 17, '\xfe');
     const FileWriteResult written = WriteWholeFile(file.string(), bytes);
     ASSERT_TRUE(written.ok) << written.error;
-    EXPECT_TRUE(Bytes(file) == bytes);
+    EXPECT_TRUE(ReadBytes(file) == bytes);
     EXPECT_EQ(fs::status(file).permissions(), perms);
   }
   EXPECT_EQ(Names(Dir()), (std::vector<std::string>{"new.STR", "old.STR"}));
@@ -140,7 +131,7 @@ TEST_F(AtomicFileTest, WritesNewAndReplacesOldKeepingPermissions) {
 
 TEST_F(AtomicFileTest, SavesThroughSymbolicLinks) {
   fs::create_directories(Dir() / "real");
-  Put(Dir() / "real" / "target.STR", "old");
+  WriteBytes(Dir() / "real" / "target.STR", "old");
   fs::permissions(Dir() / "real" / "target.STR", fs::perms(0600));
   fs::create_symlink("real/target.STR", Dir() / "relative.STR");
   fs::create_symlink(Dir() / "relative.STR", Dir() / "chain.STR");
@@ -151,12 +142,12 @@ TEST_F(AtomicFileTest, SavesThroughSymbolicLinks) {
     const std::string bytes = std::string("saved through ") + link;
     ASSERT_TRUE(WriteWholeFile((Dir() / link).string(), bytes).ok);
     EXPECT_TRUE(fs::is_symlink(Dir() / link));
-    EXPECT_EQ(Bytes(Dir() / "real" / "target.STR"), bytes);
+    EXPECT_EQ(ReadBytes(Dir() / "real" / "target.STR"), bytes);
     EXPECT_EQ(fs::status(Dir() / "real" / "target.STR").permissions(), fs::perms(0600));
   }
   ASSERT_TRUE(WriteWholeFile((Dir() / "dangling.STR").string(), "created").ok);
   EXPECT_TRUE(fs::is_symlink(Dir() / "dangling.STR"));
-  EXPECT_EQ(Bytes(Dir() / "real" / "not-yet.STR"), "created");
+  EXPECT_EQ(ReadBytes(Dir() / "real" / "not-yet.STR"), "created");
   EXPECT_EQ(fs::read_symlink(Dir() / "relative.STR"), "real/target.STR");
 }
 
@@ -184,11 +175,11 @@ TEST_F(AtomicFileTest, FailedWritesChangeNothing) {
   {
     SCOPED_TRACE("name that is no UTF-8");
     const fs::path latin1 = Dir() / "B\xfcro.STR";
-    Put(latin1, "old entry line");
+    WriteBytes(latin1, "old entry line");
     const FileWriteResult written = WriteWholeFile(latin1.string(), bigger);
     EXPECT_FALSE(written.ok);
     EXPECT_NE(written.error.find("Save as"), std::string::npos) << written.error;
-    EXPECT_EQ(Bytes(latin1), "old entry line");
+    EXPECT_EQ(ReadBytes(latin1), "old entry line");
     EXPECT_TRUE(ReadWholeFile(latin1.string()).ok) << "reading takes the name's bytes as they are";
   }
 }
@@ -212,12 +203,12 @@ TEST_F(AtomicFileTest, FullOrReadOnlyDiskLeavesTheOldFile) {
     if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.Error();
     const fs::path folder = Dir() / "disk" / "lists";
     fs::create_directory(folder);
-    Put(folder / "list.STR", old);
+    WriteBytes(folder / "list.STR", old);
     ASSERT_TRUE(c.spoil(disk, folder));
     const FileWriteResult written = WriteWholeFile((folder / "list.STR").string(), bigger);
     EXPECT_FALSE(written.ok);
     EXPECT_NE(written.error, "");
-    EXPECT_EQ(Bytes(folder / "list.STR"), old);
+    EXPECT_EQ(ReadBytes(folder / "list.STR"), old);
     EXPECT_EQ(Names(folder), std::vector<std::string>{"list.STR"});
   }
 }
@@ -226,13 +217,13 @@ TEST_F(AtomicFileTest, ReadOnlyFolderLeavesTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder; the read-only disk case stands in";
   const fs::path folder = Dir() / "lists";
   fs::create_directory(folder);
-  Put(folder / "list.STR", "old entry line");
+  WriteBytes(folder / "list.STR", "old entry line");
   fs::permissions(folder, fs::perms(0555));
   const FileWriteResult written = WriteWholeFile((folder / "list.STR").string(), "new entry line");
   fs::permissions(folder, fs::perms(0755));
   EXPECT_FALSE(written.ok);
   EXPECT_NE(written.error.find("ermission"), std::string::npos) << written.error;
-  EXPECT_EQ(Bytes(folder / "list.STR"), "old entry line");
+  EXPECT_EQ(ReadBytes(folder / "list.STR"), "old entry line");
   EXPECT_EQ(Names(folder), std::vector<std::string>{"list.STR"});
 }
 

@@ -16,23 +16,11 @@
 #include <string>
 
 #include "support/scoped_desktop.h"
+#include "support/file_bytes.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-std::optional<std::string> ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 ino_t InodeOf(const std::string& path) {
   struct stat info {};
