@@ -1,63 +1,64 @@
 #include "platform/list_items.h"
 
+#include <algorithm>
 #include <cassert>
 #include <iterator>
 
-TListItems::TPlace TListItems::Locate(std::size_t index) const {
-  assert(index <= Count && !Blocks.empty());
-  if (CachedBlock >= Blocks.size() || index < CachedStart) {
-    CachedBlock = 0;
-    CachedStart = 0;
-  }
-  std::size_t block = CachedBlock;
-  std::size_t start = CachedStart;
-  while (index >= start + Blocks[block].size() && block + 1 < Blocks.size()) {
-    start += Blocks[block].size();
-    ++block;
-  }
-  CachedBlock = block;
-  CachedStart = start;
-  return {block, index - start};
-}
+namespace {
+
+constexpr std::size_t kFirstCapacity = 16;
+
+}  // namespace
 
 const std::string& TListItems::At(std::size_t index) const {
-  assert(index < Count);
-  const TPlace place = Locate(index);
-  return Blocks[place.block][place.offset];
+  assert(index < Size());
+  return Slots[index < GapStart ? index : index + GapLength()];
+}
+
+void TListItems::MoveGapTo(std::size_t index) {
+  const auto at = [this](std::size_t i) { return Slots.begin() + static_cast<std::ptrdiff_t>(i); };
+  if (index < GapStart) {
+    // The items in [index, GapStart) go to the end of the gap.
+    std::move_backward(at(index), at(GapStart), at(GapEnd));
+    GapEnd -= GapStart - index;
+    GapStart = index;
+  } else if (index > GapStart) {
+    // The first (index - GapStart) items after the gap go to its start.
+    const std::size_t count = index - GapStart;
+    std::move(at(GapEnd), at(GapEnd + count), at(GapStart));
+    GapStart += count;
+    GapEnd += count;
+  }
+}
+
+void TListItems::Grow() {
+  std::vector<std::string> grown(std::max(kFirstCapacity, 2 * Slots.size()));
+  const std::size_t tail = Slots.size() - GapEnd;
+  std::move(Slots.begin(), Slots.begin() + static_cast<std::ptrdiff_t>(GapStart), grown.begin());
+  std::move(Slots.end() - static_cast<std::ptrdiff_t>(tail), Slots.end(),
+            grown.end() - static_cast<std::ptrdiff_t>(tail));
+  GapEnd = grown.size() - tail;
+  Slots = std::move(grown);
 }
 
 void TListItems::Insert(std::size_t index, std::string_view text) {
-  assert(index <= Count);
-  if (Blocks.empty()) Blocks.emplace_back();
-  const TPlace place = Locate(index);
-  std::vector<std::string>& block = Blocks[place.block];
-  block.emplace(block.begin() + static_cast<std::ptrdiff_t>(place.offset), text);
-  ++Count;
-  if (block.size() > kMaxBlock) {
-    // Split in halves; the cached start of this block stays right.
-    std::vector<std::string> tail(std::make_move_iterator(block.begin() + kMaxBlock / 2),
-                                  std::make_move_iterator(block.end()));
-    block.resize(kMaxBlock / 2);
-    Blocks.insert(Blocks.begin() + static_cast<std::ptrdiff_t>(place.block) + 1, std::move(tail));
-  }
+  assert(index <= Size());
+  if (GapLength() == 0) Grow();
+  MoveGapTo(index);
+  Slots[GapStart].assign(text);
+  ++GapStart;
 }
 
 void TListItems::Erase(std::size_t index) {
-  assert(index < Count);
-  const TPlace place = Locate(index);
-  std::vector<std::string>& block = Blocks[place.block];
-  block.erase(block.begin() + static_cast<std::ptrdiff_t>(place.offset));
-  --Count;
-  if (block.empty() && Blocks.size() > 1) {
-    Blocks.erase(Blocks.begin() + static_cast<std::ptrdiff_t>(place.block));
-    CachedBlock = 0;
-    CachedStart = 0;
-  }
+  assert(index < Size());
+  MoveGapTo(index);
+  // The slot joins the gap; its memory goes now, not when the slot is next used.
+  std::string().swap(Slots[GapEnd]);
+  ++GapEnd;
 }
 
 void TListItems::Clear() {
-  Blocks.clear();
-  Count = 0;
-  CachedBlock = 0;
-  CachedStart = 0;
+  std::vector<std::string>().swap(Slots);
+  GapStart = 0;
+  GapEnd = 0;
 }

@@ -1,7 +1,9 @@
 // The strings of a list box, in insertion order. Internal to platform/.
 //
-// Kept in blocks of bounded size, so inserting or deleting in the middle of a long list moves at most one block
-// instead of every item after it: rewriting each item of a 100,000-item list in turn stays linear.
+// Kept in one array with a gap at the place of the latest insert or delete (a gap buffer): reading any item is
+// direct, and inserting or deleting next to the previous change moves nothing, so rewriting each item of a long
+// list in turn (delete, then insert at the same index, item after item) costs the same per item at any length.
+// A change far from the previous one moves the items in between once.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +13,8 @@
 
 class TListItems {
  public:
-  std::size_t Size() const { return Count; }
-  bool Empty() const { return Count == 0; }
+  std::size_t Size() const { return Slots.size() - GapLength(); }
+  bool Empty() const { return Size() == 0; }
   const std::string& At(std::size_t index) const;
   // Inserts before `index`; an index equal to Size() appends.
   void Insert(std::size_t index, std::string_view text);
@@ -20,18 +22,13 @@ class TListItems {
   void Clear();
 
  private:
-  static constexpr std::size_t kMaxBlock = 128;
+  std::size_t GapLength() const { return GapEnd - GapStart; }
+  void MoveGapTo(std::size_t index);
+  // Makes room for at least one more item, doubling the array.
+  void Grow();
 
-  struct TPlace {
-    std::size_t block;
-    std::size_t offset;
-  };
-  // The block holding `index`; with index == Size(), the end of the last block.
-  TPlace Locate(std::size_t index) const;
-
-  std::vector<std::vector<std::string>> Blocks;
-  std::size_t Count = 0;
-  // The start of the block last located, so runs of nearby indices skip the walk.
-  mutable std::size_t CachedBlock = 0;
-  mutable std::size_t CachedStart = 0;
+  // Items before the gap are Slots[0, GapStart), after it Slots[GapEnd, size); the gap holds empty strings.
+  std::vector<std::string> Slots;
+  std::size_t GapStart = 0;
+  std::size_t GapEnd = 0;
 };

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QValidator>
 #include <limits>
@@ -176,7 +177,8 @@ class ComboBoxWindow : public QComboBox, public TNativeWindow {
           setCurrentIndex(-1);
           return CB_ERR;
         }
-        setCurrentIndex(index);
+        // Handlers set the selection for every entry they show; an unchanged one costs the widget nothing then.
+        if (index != currentIndex()) setCurrentIndex(index);
         return index;
       }
       case CB_GETLBTEXT: {
@@ -229,6 +231,24 @@ class GroupBoxWindow : public QGroupBox, public TNativeWindow {
       : QGroupBox(DecodeBytes(t.text), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_STATIC) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  // A plain frame with the title set into its top edge, as the classic group box draws it. The style's own frame
+  // is a small image stretched over the whole box, which the toolkit scales on worker threads that it starts
+  // for the purpose: a cost at every start for one rectangle.
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int textTop = metrics.height() / 2;
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(QRect(0, textTop, width() - 1, height() - textTop - 1));
+    if (title().isEmpty()) return;
+    const int inset = metrics.averageCharWidth();
+    const QRect text(inset, 0, metrics.horizontalAdvance(title()) + inset, metrics.height());
+    painter.fillRect(text, palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, title());
   }
 };
 
