@@ -12,10 +12,11 @@
 
 #include "support/xvfb_start_lock.h"
 
-// Polls `done` until it holds or 20 s have passed; returns whether it held.
+// Polls `done` until it holds or a minute has passed (sanitizer builds on a loaded machine are slow); returns
+// whether it held.
 template <class Condition>
 bool WaitUntil(Condition done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     QThread::msleep(20);

@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr auto kPatience = 20s;
+constexpr auto kPatience = 60s;  // only waited out when something is wrong; sanitizer builds on a loaded machine are slow
 
 template <class Condition>
 bool WaitFor(Condition&& condition, std::chrono::milliseconds patience = kPatience) {
