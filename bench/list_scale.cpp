@@ -1,7 +1,6 @@
 #include "bench/list_scale.h"
 
 #include <QApplication>
-#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

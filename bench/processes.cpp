@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -142,6 +143,16 @@ std::string RunForOutput(const std::vector<std::string>& argv, const Environment
 
 bool XServer::Start(const std::string& log) {
   if (access("/usr/bin/Xvfb", X_OK) != 0) return false;
+  // -displayfd takes the lowest display number without a lock file; two servers starting at the same moment can
+  // both pick it. The tests hold this lock around their starts, and so do we.
+  const int lock = open("/tmp/tarvo-tests-xvfb.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (lock >= 0) flock(lock, LOCK_EX);
+  const bool started = StartLocked(log);
+  if (lock >= 0) close(lock);
+  return started;
+}
+
+bool XServer::StartLocked(const std::string& log) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   // Xvfb writes the display number it took to descriptor 3, then a newline.

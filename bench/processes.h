@@ -48,6 +48,8 @@ class XServer {
   pid_t Pid() const { return ServerPid; }
 
  private:
+  bool StartLocked(const std::string& log);
+
   std::string DisplayName;
   pid_t ServerPid = -1;
 };
