@@ -155,9 +155,11 @@ bool XServer::Start(const std::string& log) {
 bool XServer::StartLocked(const std::string& log) {
   int fds[2];
   if (pipe(fds) != 0) return false;
-  // Xvfb writes the display number it took to descriptor 3, then a newline.
-  const Spawned server = Spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"},
-                               WithChanges({}), log, false, fds[1]);
+  // Xvfb writes the display number it took to descriptor 3, then a newline. Without -noreset it would reset after
+  // every run (each run is its only client), and the next run would wait for that or be dropped by it.
+  const Spawned server =
+      Spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x1024x24"},
+            WithChanges({}), log, false, fds[1]);
   close(fds[1]);
   ServerPid = server.pid;
   std::string number;

@@ -210,13 +210,13 @@ class Table {
 
   void Heading(const std::string& title, const std::vector<std::string>& columns) {
     std::printf("\n%-50s", title.c_str());
-    for (const std::string& c : columns) std::printf("%17s", c.c_str());
+    for (const std::string& c : columns) std::printf("%14s", c.c_str());
     std::printf("   goal\n");
   }
 
   void Row(const std::string& label, const std::vector<std::string>& cells, const std::string& goal = "") {
     std::printf("  %-48s", label.c_str());
-    for (const std::string& c : cells) std::printf("%17s", c.c_str());
+    for (const std::string& c : cells) std::printf("%14s", c.c_str());
     if (!goal.empty()) std::printf("   %s", goal.c_str());
     std::printf("\n");
   }
@@ -307,22 +307,18 @@ void PrintLists(Table& table, const ListFigures& lists) {
     // Below a tenth of a millisecond a ratio measures the clock, not the list.
     const double ratio = t100k / std::max(t10k, 0.1);
     cells.push_back(Fixed(ratio, 1, "x") + table.Mark(ratio <= 12.0, ratio));
-    std::string goal = "<= 12x; [] <= 64";
-    if (key == "checkall") goal += "; 10k < 200, 100k < 2000";
-    if (key == "load" || key == "save") goal += "; 100k < 300";
-    table.Row(label, cells, goal);
-    // The marks of the absolute goals and of the draws go on a line of their own.
-    std::string marks;
-    const auto add = [&](const char* what, bool pass, double value) {
-      marks += std::string(what) + table.Mark(pass, value) + "  ";
+    // The ratio's mark is in its cell; the other goals of the row carry theirs in the goal column.
+    std::string goal = "<= 12x";
+    const auto add = [&](const std::string& what, bool pass, double value) {
+      goal += "; " + what + table.Mark(pass, value);
     };
-    add("draws", mostDraws >= 0 && mostDraws <= 64, mostDraws < 0 ? NAN : 0.0);
+    add("[] <= 64", mostDraws >= 0 && mostDraws <= 64, mostDraws < 0 ? NAN : 0.0);
     if (key == "checkall") {
-      add("10k", t10k < 200, t10k);
-      add("100k", t100k < 2000, t100k);
+      add("10k < 200 ms", t10k < 200, t10k);
+      add("100k < 2 s", t100k < 2000, t100k);
     }
-    if (key == "load" || key == "save") add("100k", t100k < 300, t100k);
-    std::printf("  %-48s%s\n", "", marks.c_str());
+    if (key == "load" || key == "save") add("100k < 300 ms", t100k < 300, t100k);
+    table.Row(label, cells, goal);
   }
 }
 

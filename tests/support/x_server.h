@@ -30,7 +30,9 @@ class XServer {
   XServer() {
     const XvfbStartLock lock;
     // -displayfd: the server takes a free display number and writes it to the descriptor, here its output.
-    server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+    // -noreset: by default the server resets when its last client leaves, and drops a client that is connecting
+    // at that moment; a test that ends one program and starts the next would lose the next one now and then.
+    server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x768x24"});
     if (!server_.waitForStarted(5000)) return;
     std::string number;
     WaitUntil([&] {

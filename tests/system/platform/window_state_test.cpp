@@ -229,7 +229,8 @@ class XServer {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     // -displayfd lets the server take the first free display number and tell us which.
-    server_ = Spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, {},
+    // -noreset, so that a client connecting just as the last one leaves is not dropped by a server reset.
+    server_ = Spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x1024x24"}, {},
                     home + "/xvfb.log", fds[1]);
     close(fds[1]);
     std::string number;
