@@ -8,7 +8,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QWindow>
+#include <functional>
 #include <utility>
 
 #include "platform/dialog.h"
@@ -24,11 +27,11 @@ char* gDefaultArgv[] = {gDefaultName, nullptr};
 char** gArgv = gDefaultArgv;
 TApplication* gCurrent = nullptr;
 
-// An icon whose image is read when something first asks for a pixmap of it, not when it is set: the offscreen
-// platform never asks, so a program that runs without a desktop never decodes it.
-class ResourceIconEngine : public QIconEngine {
+// An icon that is made when something first asks for a pixmap of it, not when it is set: the offscreen platform
+// never asks, so a program that runs without a desktop never decodes the window icon.
+class DeferredIconEngine : public QIconEngine {
  public:
-  explicit ResourceIconEngine(QString file) : File(std::move(file)) {}
+  explicit DeferredIconEngine(std::function<QIcon()> make) : Make(std::move(make)) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
@@ -45,16 +48,33 @@ class ResourceIconEngine : public QIconEngine {
   QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
     return Loaded().availableSizes(mode, state);
   }
-  QIconEngine* clone() const override { return new ResourceIconEngine(File); }
+  QIconEngine* clone() const override { return new DeferredIconEngine(Make); }
 
  private:
   const QIcon& Loaded() {
-    if (Icon.isNull()) Icon = QIcon(File);
+    if (!Made) {
+      Icon = Make();
+      Made = true;
+    }
     return Icon;
   }
 
-  QString File;
+  std::function<QIcon()> Make;
   QIcon Icon;
+  bool Made = false;
+};
+
+// A menu bar makes the icon of its extension button (shown only when the bar is too narrow for its menus) as it is
+// built, and Qt loads every image-format plugin to read that one picture. This style makes those icons when they
+// are first drawn.
+class DeferredIconStyle : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+    if (which != SP_ToolBarHorizontalExtensionButton && which != SP_ToolBarVerticalExtensionButton)
+      return QProxyStyle::standardIcon(which, option, widget);
+    const QPointer<QStyle> base(baseStyle());
+    return QIcon(new DeferredIconEngine([base, which] { return base ? base->standardIcon(which) : QIcon(); }));
+  }
 };
 
 class FrameWindow : public QMainWindow, public TNativeWindow {
@@ -159,7 +179,8 @@ bool TFrameWindow::SetIcon(TModule*, int iconResId) {
   QWidget* widget = WidgetOf(HWindow);
   const TIconTemplate* icon = FindIconResource(iconResId);
   if (!widget || !icon) return icon != nullptr;
-  widget->setWindowIcon(QIcon(new ResourceIconEngine(QString::fromLatin1(icon->file))));
+  const QString file = QString::fromLatin1(icon->file);
+  widget->setWindowIcon(QIcon(new DeferredIconEngine([file] { return QIcon(file); })));
   return true;
 }
 
@@ -276,6 +297,7 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
   if (!QApplication::instance()) Qt->app = std::make_unique<QApplication>(gArgc, gArgv);
   QApplication::setApplicationName(DecodeBytes(Name));
   QApplication::setQuitOnLastWindowClosed(false);
+  if (!dynamic_cast<DeferredIconStyle*>(QApplication::style())) QApplication::setStyle(new DeferredIconStyle);
   gCurrent = this;
 }
 

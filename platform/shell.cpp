@@ -1,13 +1,9 @@
 #include "platform/shell.h"
 
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
 #include <fcntl.h>
 #include <glib.h>
-#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/child_reaper.h"
 #include "platform/detached_spawn.h"
+#include "platform/gio_library.h"
 #include "platform/window_state.h"
 
 namespace {
@@ -44,7 +42,7 @@ using StrvPtr = std::unique_ptr<gchar*, StrvDeleter>;
 
 struct GObjectDeleter {
   void operator()(gpointer p) const {
-    if (p) g_object_unref(p);
+    if (p) Gio()->object_unref(p);
   }
 };
 template <typename T>
@@ -213,12 +211,6 @@ std::string MakeStartupId() {
          std::to_string(g_get_monotonic_time());
 }
 
-// What the intermediate process of a start reports: posix_spawn's result and the started program's pid.
-struct SpawnReport {
-  int error = ECHILD;
-  pid_t pid = -1;
-};
-
 unsigned SpawnErrnoCode(int error) {
   switch (error) {
     case ENOENT:
@@ -239,32 +231,6 @@ unsigned SpawnErrnoCode(int error) {
   }
 }
 
-struct SpawnRequest {
-  const char* program;
-  char* const* argv;
-  char* const* envp;
-  const posix_spawn_file_actions_t* actions;
-  const posix_spawnattr_t* attributes;
-  int reportFd;
-};
-
-// The intermediate shares our memory (vfork) and so costs no copy of the launcher's page tables, which a fork
-// pays in full: several milliseconds per start for a toolkit program on many machines. It only starts the program
-// with posix_spawn (itself built on a vfork-style clone, so it returns once the program's exec has succeeded or
-// failed), reports through the pipe and ends; the program, its parent gone, is adopted by init and is never our
-// child. Signals stay blocked while our memory is shared, so no handler of ours runs in the intermediate.
-[[gnu::noinline]] pid_t StartThroughIntermediate(const SpawnRequest& request) {
-  const pid_t intermediate = vfork();
-  if (intermediate == 0) {
-    SpawnReport report;
-    report.error = posix_spawn(&report.pid, request.program, request.actions, request.attributes, request.argv,
-                               request.envp);
-    const ssize_t written = write(request.reportFd, &report, sizeof report);
-    _exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 1);
-  }
-  return intermediate;
-}
-
 // `argv0` is the program's name as written; `program` the file that runs. The program gets a session of its own,
 // stdin on /dev/null, no descriptor beyond stderr, every signal at its default and none blocked.
 unsigned SpawnDetached(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
@@ -279,36 +245,16 @@ unsigned SpawnDetached(const std::string& program, const std::string& argv0, con
     env.reset(g_environ_setenv(env.release(), "DESKTOP_STARTUP_ID", ctx.startupId.c_str(), TRUE));
   }
 
+  // posix_spawn is built on a vfork-style clone: it shares our memory instead of copying the launcher's page
+  // tables, and returns once the program's exec has succeeded or failed, so a program that cannot be executed is
+  // reported, not taken for started. The program is our child until we end; the reaper collects it if it ends
+  // first.
   DetachedSpawnSettings spawn;
-  sigset_t all;
-  sigfillset(&all);
-
-  SpawnReport report;
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) == 0) {
-    const SpawnRequest request{program.c_str(), argv.data(), env.get(), &spawn.actions, &spawn.attributes, pipeFds[1]};
-    sigset_t previous;
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const pid_t intermediate = StartThroughIntermediate(request);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    close(pipeFds[1]);
-    if (intermediate > 0) {
-      // The intermediate has ended, or is about to: the vfork parent resumes only then.
-      int status = 0;
-      while (waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
-      }
-      SpawnReport received;
-      if (read(pipeFds[0], &received, sizeof received) == static_cast<ssize_t>(sizeof received)) report = received;
-    } else {
-      report.error = errno;
-    }
-    close(pipeFds[0]);
-  } else {
-    report.error = errno;
-  }
-
-  if (report.error != 0) return SpawnErrnoCode(report.error);
-  ctx.pid = report.pid;
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, program.c_str(), &spawn.actions, &spawn.attributes, argv.data(), env.get());
+  if (error != 0) return SpawnErrnoCode(error);
+  ReapWhenEnded(pid);
+  ctx.pid = pid;
   return kStarted;
 }
 
@@ -318,9 +264,10 @@ void RememberFirstPid(GDesktopAppInfo*, GPid pid, gpointer data) {
 }
 
 unsigned LaunchApp(GAppInfo* app, const std::vector<std::string>& uris, StartContext& ctx) {
-  GObjectPtr<GAppLaunchContext> launch(g_app_launch_context_new());
-  g_app_launch_context_unsetenv(launch.get(), "DESKTOP_STARTUP_ID");
-  if (!ctx.startupId.empty()) g_app_launch_context_setenv(launch.get(), "DESKTOP_STARTUP_ID", ctx.startupId.c_str());
+  const GioLibrary* gio = Gio();  // there is an application, so GIO is loaded
+  GObjectPtr<GAppLaunchContext> launch(gio->app_launch_context_new());
+  gio->app_launch_context_unsetenv(launch.get(), "DESKTOP_STARTUP_ID");
+  if (!ctx.startupId.empty()) gio->app_launch_context_setenv(launch.get(), "DESKTOP_STARTUP_ID", ctx.startupId.c_str());
 
   GList* list = nullptr;
   for (auto it = uris.rbegin(); it != uris.rend(); ++it) list = g_list_prepend(list, g_strdup(it->c_str()));
@@ -328,13 +275,15 @@ unsigned LaunchApp(GAppInfo* app, const std::vector<std::string>& uris, StartCon
 
   GError* raw = nullptr;
   gboolean ok = FALSE;
-  if (G_IS_DESKTOP_APP_INFO(app)) {
-    // Same detachment as a direct start: double fork, own session, stdin on /dev/null, our current directory
-    // unless the desktop entry names a Path of its own.
-    ok = g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(app), list, launch.get(), G_SPAWN_SEARCH_PATH,
-                                                   DetachChild, nullptr, RememberFirstPid, &ctx.pid, &raw);
+  auto* instance = reinterpret_cast<GTypeInstance*>(app);
+  if (gio->type_check_instance_is_a(instance, gio->desktop_app_info_get_type())) {
+    // Detached as a direct start is (own session, stdin on /dev/null, our current directory unless the desktop
+    // entry names a Path of its own); GLib's double fork leaves no child of ours to reap.
+    ok = gio->desktop_app_info_launch_uris_as_manager(reinterpret_cast<GDesktopAppInfo*>(app), list, launch.get(),
+                                                      G_SPAWN_SEARCH_PATH, DetachChild, nullptr, RememberFirstPid,
+                                                      &ctx.pid, &raw);
   } else {
-    ok = g_app_info_launch_uris(app, list, launch.get(), &raw);
+    ok = gio->app_info_launch_uris(app, list, launch.get(), &raw);
   }
   if (!ok) {
     GErrorPtr error(raw);
@@ -345,24 +294,27 @@ unsigned LaunchApp(GAppInfo* app, const std::vector<std::string>& uris, StartCon
 
 // The content type of an existing file or folder; empty when it does not exist.
 std::string ContentTypeOf(GFile* file) {
+  const GioLibrary* gio = Gio();
   GError* raw = nullptr;
   GObjectPtr<GFileInfo> info(
-      g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, &raw));
+      gio->file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, &raw));
   GErrorPtr error(raw);
   if (!info) return {};
-  const char* type = g_file_info_get_content_type(info.get());
+  const char* type = gio->file_info_get_content_type(info.get());
   return type ? std::string(type) : std::string("application/octet-stream");
 }
 
 // The default application for an existing path, or the code that says why there is none.
 unsigned DefaultAppFor(const std::string& path, GObjectPtr<GAppInfo>* app, std::string* uri) {
-  GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+  const GioLibrary* gio = Gio();
+  if (!gio) return SE_ERR_NOASSOC;
+  GObjectPtr<GFile> file(gio->file_new_for_path(path.c_str()));
   const std::string type = ContentTypeOf(file.get());
   if (type.empty()) return ERROR_FILE_NOT_FOUND;
-  app->reset(g_app_info_get_default_for_type(type.c_str(), FALSE));
+  app->reset(gio->app_info_get_default_for_type(type.c_str(), FALSE));
   if (!*app) return SE_ERR_NOASSOC;
   if (uri) {
-    GCharPtr text(g_file_get_uri(file.get()));
+    GCharPtr text(gio->file_get_uri(file.get()));
     *uri = text.get();
   }
   return kStarted;
@@ -392,7 +344,8 @@ unsigned OpenUri(const std::string& uri, StartContext& ctx) {
     const std::string path = LocalPathOfUri(uri);
     return path.empty() ? ERROR_FILE_NOT_FOUND : OpenWithDefaultApp(path, ctx);
   }
-  GObjectPtr<GAppInfo> app(g_app_info_get_default_for_uri_scheme(scheme));
+  const GioLibrary* gio = Gio();
+  GObjectPtr<GAppInfo> app(gio ? gio->app_info_get_default_for_uri_scheme(scheme) : nullptr);
   if (!app) return SE_ERR_NOASSOC;
   return LaunchApp(app.get(), {uri}, ctx);
 }
@@ -412,12 +365,13 @@ unsigned SplitCommandLine(const std::string& line, std::vector<std::string>* wor
 }
 
 unsigned OpenInTextEditor(const std::vector<std::string>& files, StartContext& ctx) {
-  GObjectPtr<GAppInfo> editor(g_app_info_get_default_for_type("text/plain", FALSE));
+  const GioLibrary* gio = Gio();
+  GObjectPtr<GAppInfo> editor(gio ? gio->app_info_get_default_for_type("text/plain", FALSE) : nullptr);
   if (!editor) return ERROR_FILE_NOT_FOUND;
   std::vector<std::string> uris;
   for (const std::string& name : files) {
-    GObjectPtr<GFile> file(g_file_new_for_path(name.c_str()));
-    GCharPtr uri(g_file_get_uri(file.get()));
+    GObjectPtr<GFile> file(gio->file_new_for_path(name.c_str()));
+    GCharPtr uri(gio->file_get_uri(file.get()));
     uris.emplace_back(uri.get());
   }
   return LaunchApp(editor.get(), uris, ctx);
@@ -499,12 +453,13 @@ unsigned Perform(StartRecord record, Start&& start) {
 // The program an application runs: the first word of its command line (GIO's own executable name keeps the
 // Exec line's quotes), looked up on PATH when it is a bare name.
 std::string ProgramOf(GAppInfo* app) {
+  const GioLibrary* gio = Gio();
   std::vector<std::string> words;
-  const char* line = g_app_info_get_commandline(app);
+  const char* line = gio->app_info_get_commandline(app);
   std::string program;
   if (line && SplitCommandLine(line, &words) >= 32) {
     program = words.front();
-  } else if (const char* executable = g_app_info_get_executable(app)) {
+  } else if (const char* executable = gio->app_info_get_executable(app)) {
     program = executable;
   }
   if (program.empty() || program.find('/') != std::string::npos) return program;
@@ -517,7 +472,8 @@ unsigned FindProgramFor(const std::string& file, const std::string& folder, std:
     const std::string local = LocalPathOfUri(file);
     if (local.empty()) {
       const char* scheme = g_uri_peek_scheme(file.c_str());
-      GObjectPtr<GAppInfo> handler(scheme ? g_app_info_get_default_for_uri_scheme(scheme) : nullptr);
+      const GioLibrary* gio = Gio();
+      GObjectPtr<GAppInfo> handler(scheme && gio ? gio->app_info_get_default_for_uri_scheme(scheme) : nullptr);
       if (!handler) return SE_ERR_NOASSOC;
       *program = ProgramOf(handler.get());
       return kStarted;

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/shell.h"
@@ -236,11 +238,11 @@ INSTANTIATE_TEST_SUITE_P(FirstCharacter, ShowModes,
                            return "Mode" + (*info.param.showMode ? std::string(info.param.showMode) : "Empty");
                          });
 
-// Every way of starting leaves a process of its own: not our child (so never our zombie), leader of its own
-// session, reading from /dev/null.
+// Every way of starting leaves a process of its own: leader of its own session, reading from /dev/null, and never
+// our zombie: a program we started directly is our child while it runs and is reaped as soon as it ends.
 class DetachedStarts : public StartEntryFixture, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(DetachedStarts, AreNotOurChildren) {
+TEST_P(DetachedStarts, RunOnTheirOwnAndAreReaped) {
   const fs::path log = NewLog();
   setenv("TARVO_PROBE_SLEEP", "30", 1);
   ASSERT_GE(StartEntry(Entry(GetParam(), "{docs}"), nullptr), 32u);
@@ -250,10 +252,18 @@ TEST_P(DetachedStarts, AreNotOurChildren) {
   const auto stat = ReadProcessStat(runs[0].pid);
   ASSERT_TRUE(stat) << "the started program is still running";
   EXPECT_NE(stat->state, 'Z');
-  EXPECT_NE(stat->ppid, getpid());
   EXPECT_EQ(stat->session, runs[0].pid);
   EXPECT_EQ(runs[0].stdinTarget, "/dev/null");
-  EXPECT_TRUE(ChildrenOf(getpid()).empty()) << "no process of ours is left waiting to be reaped";
+
+  EndProbes(runs);
+  // Ours until reaped (a zombie of ours still names us as its parent); the others were never ours.
+  const auto ours = [pid = runs[0].pid] {
+    const auto now = ReadProcessStat(pid);
+    return now && now->ppid == getpid();
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ours() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(ours()) << "a program that ended is left waiting to be reaped";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DetachedStarts,
