@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QIconEngine>
+#include <QImageReader>
+#include <QPixmap>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -63,6 +65,13 @@ class DeferredIconEngine : public QIconEngine {
   QIcon Icon;
   bool Made = false;
 };
+
+// Read as what it is: left to guess the format, Qt would load every image-format plugin to ask each.
+QIcon PngIcon(const QString& file) {
+  QImageReader reader(file, "png");
+  reader.setAutoDetectImageFormat(false);
+  return QIcon(QPixmap::fromImage(reader.read()));
+}
 
 // A menu bar makes the icon of its extension button (shown only when the bar is too narrow for its menus) as it is
 // built, and Qt loads every image-format plugin to read that one picture. This style makes those icons when they
@@ -180,7 +189,7 @@ bool TFrameWindow::SetIcon(TModule*, int iconResId) {
   const TIconTemplate* icon = FindIconResource(iconResId);
   if (!widget || !icon) return icon != nullptr;
   const QString file = QString::fromLatin1(icon->file);
-  widget->setWindowIcon(QIcon(new DeferredIconEngine([file] { return QIcon(file); })));
+  widget->setWindowIcon(QIcon(new DeferredIconEngine([file] { return PngIcon(file); })));
   return true;
 }
 

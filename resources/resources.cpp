@@ -56,7 +56,8 @@ constexpr TMenuItemTemplate kMenu100Items[] = {
 
 constexpr TMenuTemplate kMenus[] = {{100, kMenu100Items}};
 
-constexpr TIconTemplate kIcons[] = {{1001, ":/tarvo/tarvo-256.png"}};
+// The window's icon; the desktop's launchers show the larger one installed with the desktop entry.
+constexpr TIconTemplate kIcons[] = {{1001, ":/tarvo/tarvo-48.png"}};
 
 constexpr TCursorTemplate kCursors[] = {{"CUR_MANO", TCursorShape::PointingHand}};
 
