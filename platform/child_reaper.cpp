@@ -1,14 +1,18 @@
 #include "platform/child_reaper.h"
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -22,8 +26,9 @@ int OpenPidfd(pid_t pid) {
 #endif
 }
 
-// One thread sleeps in poll() on a pidfd per child and an eventfd that announces new children. Where the kernel
-// has no pidfds it looks in every 100 ms instead.
+// One thread waits in epoll on a pidfd per child and on an eventfd that announces new children, so each start and
+// each end costs it a constant amount of work however many children run. Where the kernel has no pidfds it looks
+// at the children that have none every 100 ms instead.
 class ChildReaper {
  public:
   static ChildReaper& Instance() {
@@ -48,59 +53,76 @@ class ChildReaper {
   }
 
  private:
-  struct Child {
-    pid_t pid;
-    int pidfd;  // -1 where the kernel offers none
-  };
-
-  ChildReaper() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ChildReaper() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), epoll_(epoll_create1(EPOLL_CLOEXEC)) {
+    if (wake_ >= 0 && epoll_ >= 0) {
+      epoll_event event{};
+      event.events = EPOLLIN;
+      event.data.u64 = kWakeKey;
+      epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
+    }
+  }
 
   void Run() {
-    std::vector<Child> children;
-    std::vector<pollfd> watched;
+    std::unordered_map<pid_t, int> watched;  // pid -> its pidfd
+    std::vector<pid_t> unwatched;            // children we can only look in on
+    std::array<epoll_event, 64> events{};
     for (;;) {
-      TakeArrivals(children);
-      std::erase_if(children, [](const Child& child) { return Reaped(child); });
-
-      watched.clear();
-      bool polling = false;
-      if (wake_ >= 0) watched.push_back({wake_, POLLIN, 0});
-      for (const Child& child : children) {
-        if (child.pidfd >= 0)
-          watched.push_back({child.pidfd, POLLIN, 0});
-        else
-          polling = true;
+      for (const pid_t pid : TakeArrivals()) {
+        const int pidfd = epoll_ >= 0 ? OpenPidfd(pid) : -1;
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = static_cast<uint64_t>(pid);
+        if (pidfd >= 0 && epoll_ctl(epoll_, EPOLL_CTL_ADD, pidfd, &event) == 0) {
+          watched.emplace(pid, pidfd);
+        } else {
+          if (pidfd >= 0) close(pidfd);
+          unwatched.push_back(pid);
+        }
       }
-      const int timeout = polling || wake_ < 0 ? 100 : -1;
-      if (poll(watched.data(), watched.size(), timeout) > 0 && wake_ >= 0 && (watched[0].revents & POLLIN)) {
-        uint64_t count = 0;
-        [[maybe_unused]] const ssize_t got = read(wake_, &count, sizeof count);
+      std::erase_if(unwatched, Reaped);
+
+      const int timeout = !unwatched.empty() || epoll_ < 0 || wake_ < 0 ? 100 : -1;
+      if (epoll_ < 0) {
+        poll(nullptr, 0, timeout);
+        continue;
+      }
+      const int ready = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), timeout);
+      for (int i = 0; i < ready; ++i) {
+        if (events[static_cast<std::size_t>(i)].data.u64 == kWakeKey) {
+          uint64_t count = 0;
+          [[maybe_unused]] const ssize_t got = read(wake_, &count, sizeof count);
+          continue;
+        }
+        const auto pid = static_cast<pid_t>(events[static_cast<std::size_t>(i)].data.u64);
+        const auto child = watched.find(pid);
+        if (child == watched.end() || !Reaped(pid)) continue;
+        close(child->second);  // closing also takes it out of the epoll set
+        watched.erase(child);
       }
     }
   }
 
-  void TakeArrivals(std::vector<Child>& children) {
+  std::vector<pid_t> TakeArrivals() {
     std::vector<pid_t> arrived;
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      arrived.swap(arrived_);
-    }
-    for (const pid_t pid : arrived) children.push_back({pid, OpenPidfd(pid)});
+    const std::lock_guard<std::mutex> lock(mutex_);
+    arrived.swap(arrived_);
+    return arrived;
   }
 
-  static bool Reaped(const Child& child) {
+  static bool Reaped(pid_t pid) {
     int status = 0;
     pid_t result;
     do {
-      result = waitpid(child.pid, &status, WNOHANG);
+      result = waitpid(pid, &status, WNOHANG);
     } while (result < 0 && errno == EINTR);
     // ECHILD: someone else collected it; nothing is left to wait for either way.
-    const bool gone = result == child.pid || (result < 0 && errno == ECHILD);
-    if (gone && child.pidfd >= 0) close(child.pidfd);
-    return gone;
+    return result == pid || (result < 0 && errno == ECHILD);
   }
 
+  static constexpr uint64_t kWakeKey = ~uint64_t{0};
+
   const int wake_;
+  const int epoll_;
   std::mutex mutex_;
   std::vector<pid_t> arrived_;
 };
