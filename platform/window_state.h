@@ -3,7 +3,9 @@
 
 #include <string>
 
-// Watches, in a small detached helper process, for the first top-level window that the process `pid` (or a
-// process it starts) maps, and minimises or maximises it as `show` asks. Returns at once; does nothing for
-// SW_SHOWNORMAL and where the desktop offers no way to do it.
+// Has the first top-level window that the process `pid` (or a process it starts) maps, or the window that carries
+// `startupId`, minimised or maximised as `show` asks. Returns at once: the requests of one run go, in the order
+// asked, to one small detached helper process, which watches for each window on its own and ends soon after the
+// requests stop coming. Does nothing for SW_SHOWNORMAL, for a startup id with blanks or control characters, and
+// where the desktop offers no way to do it.
 void ApplyShowCommand(long pid, int show, const std::string& startupId);

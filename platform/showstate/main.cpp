@@ -1,15 +1,33 @@
 // tarvo-showstate PID SHOW [STARTUP-ID]
+// tarvo-showstate --requests
 //
-// Started by the launcher beside a program it has just started, detached: waits for that program's first
-// application window and minimises (SHOW 6) or maximises (SHOW 3) it through the window manager, then ends.
-// Exit status: 0 the window was changed, 1 no window came in time, 2 bad arguments, 3 nothing to do here (another
-// show command, no X11 display, or no window manager that follows EWMH).
+// Started by the launcher, detached, to apply show commands to the programs it starts.
+//
+// With PID SHOW [STARTUP-ID]: waits for that program's first application window and minimises (SHOW 6) or
+// maximises (SHOW 3) it through the window manager, then ends. Exit status: 0 the window was changed, 1 no window
+// came in time, 2 bad arguments, 3 nothing to do here (another show command, no X11 display, or no window manager
+// that follows EWMH).
+//
+// With --requests: serves one launcher run. Reads requests "PID SHOW [STARTUP-ID]", one a line, from standard
+// input, and starts itself in the mode above for each valid one as soon as it arrives. Ends once the input is
+// closed and every watcher has ended: exit status 0, or 3 when the display has no EWMH window manager (then the
+// input is read to its end and no watcher is started), 2 for further arguments.
+//
+// TARVO_SHOWSTATE_TIMEOUT_MS bounds each watcher's wait (15 s unless set).
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/showstate/process_family.h"
+#include "platform/showstate/request_dispatcher.h"
+#include "platform/showstate/show_request.h"
 #include "platform/showstate/window_watcher.h"
 #include "platform/wintypes.h"
 
@@ -19,41 +37,67 @@ constexpr int kChanged = 0;
 constexpr int kGaveUp = 1;
 constexpr int kBadArguments = 2;
 constexpr int kNotApplicable = 3;
+constexpr int kServed = 0;
 
 constexpr long kDefaultTimeoutMs = 15000;
 constexpr long kLongestTimeoutMs = 600000;
 
-bool ParseLong(const char* text, long& value) {
-  if (!text || !*text) return false;
+std::chrono::milliseconds Timeout() {
+  const char* text = std::getenv("TARVO_SHOWSTATE_TIMEOUT_MS");
   char* end = nullptr;
-  value = std::strtol(text, &end, 10);
-  return *end == '\0';
+  const long ms = text && *text ? std::strtol(text, &end, 10) : 0;
+  if (end && *end == '\0' && ms > 0 && ms <= kLongestTimeoutMs) return std::chrono::milliseconds(ms);
+  return std::chrono::milliseconds(kDefaultTimeoutMs);
 }
 
-// TARVO_SHOWSTATE_TIMEOUT_MS shortens (or lengthens) the wait; tests use it.
-std::chrono::milliseconds Timeout() {
-  long ms = 0;
-  if (ParseLong(std::getenv("TARVO_SHOWSTATE_TIMEOUT_MS"), ms) && ms > 0 && ms <= kLongestTimeoutMs)
-    return std::chrono::milliseconds(ms);
-  return std::chrono::milliseconds(kDefaultTimeoutMs);
+std::string OwnExecutable() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string("/proc/self/exe");
+}
+
+void DiscardInput() {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count == 0 || (count < 0 && errno != EINTR)) return;
+  }
+}
+
+int ServeRequests() {
+  // Without a window manager to ask, a watcher per request would only connect and end again.
+  if (!WindowWatcher::DisplayHasEwmhWindowManager()) {
+    DiscardInput();
+    return kNotApplicable;
+  }
+  RequestDispatcher dispatcher(STDIN_FILENO, OwnExecutable());
+  dispatcher.Run();
+  return kServed;
+}
+
+int WatchOne(const std::vector<std::string>& words) {
+  const auto started = WindowWatcher::Clock::now();
+  ShowRequest request;
+  switch (ReadRequest(words, request)) {
+    case RequestCheck::Bad:
+      return kBadArguments;
+    case RequestCheck::NotApplicable:
+      return kNotApplicable;
+    case RequestCheck::Valid:
+      break;
+  }
+  ProcessFamily family(request.pid);
+  WindowWatcher watcher(family, request.startupId,
+                        request.show == SW_MINIMIZE ? WindowChange::Minimize : WindowChange::Maximize);
+  if (!watcher.Connect()) return kNotApplicable;
+  return watcher.Run(started + Timeout()) ? kChanged : kGaveUp;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto started = WindowWatcher::Clock::now();
-  long pid = 0;
-  long show = 0;
-  if (argc < 3 || argc > 4 || !ParseLong(argv[1], pid) || !ParseLong(argv[2], show) || pid < 0) return kBadArguments;
-  const std::string startupId = argc == 4 ? argv[3] : "";
-  if (show != SW_MINIMIZE && show != SW_SHOWMAXIMIZED) return kNotApplicable;
-  if (pid < 2 && startupId.empty()) return kNotApplicable;
-
   // The X server going away must end us quietly, not by a signal.
   std::signal(SIGPIPE, SIG_IGN);
-
-  ProcessFamily family(pid);
-  WindowWatcher watcher(family, startupId, show == SW_MINIMIZE ? WindowChange::Minimize : WindowChange::Maximize);
-  if (!watcher.Connect()) return kNotApplicable;
-  return watcher.Run(started + Timeout()) ? kChanged : kGaveUp;
+  if (argc >= 2 && std::strcmp(argv[1], "--requests") == 0) return argc == 2 ? ServeRequests() : kBadArguments;
+  return WatchOne(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -105,6 +105,12 @@ bool WindowWatcher::Connect() {
   return wmState_ != XCB_NONE && wmChangeState_ != XCB_NONE && startupIdAtom_ != XCB_NONE;
 }
 
+bool WindowWatcher::DisplayHasEwmhWindowManager() {
+  ProcessFamily none(0);
+  WindowWatcher watcher(none, {}, WindowChange::Minimize);
+  return watcher.Connect();
+}
+
 bool WindowWatcher::Run(Clock::time_point deadline) {
   // Listen first, then look at what is already there, so a window that appears in between is not missed.
   const uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;

@@ -27,6 +27,9 @@ class WindowWatcher {
   // Opens the display named by DISPLAY; false without one or without a window manager that follows EWMH.
   bool Connect();
 
+  // The check Connect() makes, on a connection of its own that is closed again.
+  static bool DisplayHasEwmhWindowManager();
+
   // Watches until a matching window has been changed (true) or `deadline` has passed (false).
   bool Run(Clock::time_point deadline);
 

@@ -3,6 +3,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -100,13 +101,17 @@ TEST_F(ProgramTest, WithoutADisplayAnAutoRunFileStillStartsItsEntriesAndEnds) {
   program_.start(QString::fromStdString(Program()), {QString::fromStdString(Path("auto.STR"))});
   ASSERT_TRUE(program_.waitForFinished(20000)) << "the program did not end by itself";
   EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
-  std::vector<std::string> started;
+  std::vector<ProbeRun> runs;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (started.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-    started.clear();
-    for (const ProbeRun& run : ReadProbeLog(Path("probe.log"))) started.push_back(run.args.empty() ? "" : run.args.back());
+  while (runs.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    runs = ReadProbeLog(Path("probe.log"));
     QThread::msleep(20);
   }
+  // Started in list order; the programs themselves may write to the log in either order. Process ids are handed
+  // out in the order of the starts.
+  std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+  std::vector<std::string> started;
+  for (const ProbeRun& run : runs) started.push_back(run.args.empty() ? "" : run.args.back());
   EXPECT_EQ(started, (std::vector<std::string>{"first", "second"}));
 }
 

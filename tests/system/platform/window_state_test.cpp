@@ -5,22 +5,27 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include "support/xvfb_start_lock.h"
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QTemporaryDir>
+#include "support/probe_log.h"
+#include "support/xvfb_start_lock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -85,15 +90,19 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return pointers;
 }
 
-// Starts a program with stdout and stderr going to `output` (or nowhere), and `extraFd` as descriptor 3.
+// Starts a program with stdout and stderr going to `output` (or nowhere), `extraFd` as descriptor 3, and `input`
+// (or /dev/null) as stdin.
 pid_t Spawn(std::vector<std::string> argv, const EnvChanges& changes, const std::string& output = "/dev/null",
-            int extraFd = -1) {
+            int extraFd = -1, int input = -1) {
   std::vector<std::string> env = Environment(changes);
   std::vector<char*> argvPointers = Pointers(argv);
   std::vector<char*> envPointers = Pointers(env);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (input >= 0)
+    posix_spawn_file_actions_adddup2(&actions, input, 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   if (extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
@@ -116,33 +125,12 @@ std::optional<int> WaitExit(pid_t pid, Clock::duration within = kPatience) {
   return code;
 }
 
-long ParentOf(long pid) {
-  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  const auto close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(close + 2));
-  char state = 0;
-  long parent = -1;
-  fields >> state >> parent;
-  return parent;
-}
-
-std::vector<long> ChildrenOf(long parent) {
-  std::vector<long> children;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const long pid = std::stol(name);
-    if (ParentOf(pid) == parent) children.push_back(pid);
-  }
-  return children;
-}
-
 // Ends a process we started, and the processes it started.
 void Stop(pid_t pid) {
   if (pid <= 0) return;
   for (long child : ChildrenOf(pid)) kill(static_cast<pid_t>(child), SIGKILL);
   kill(pid, SIGTERM);
+  kill(pid, SIGCONT);  // a stopped process takes SIGTERM only once it runs
   if (!WaitExit(pid, 5s)) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -157,24 +145,76 @@ std::string HelperPath() {
   return error ? std::string() : helper.string();
 }
 
-// Helpers that ApplyShowCommand started from this process and that are still there (a zombie counts), each by
-// its arguments.
-std::vector<std::vector<std::string>> RunningHelpers() {
-  std::vector<std::vector<std::string>> helpers;
-  for (long pid : ChildrenOf(getpid())) {
-    const std::string folder = "/proc/" + std::to_string(pid);
-    std::error_code error;
-    if (fs::read_symlink(folder + "/exe", error) != HelperPath()) continue;
-    std::vector<std::string> arguments;
-    std::stringstream cmdline(ReadFile(folder + "/cmdline"));
-    for (std::string argument; std::getline(cmdline, argument, '\0');) arguments.push_back(argument);
-    helpers.push_back(arguments);
+std::vector<std::string> Arguments(long pid) {
+  std::vector<std::string> arguments;
+  std::stringstream cmdline(ReadFile("/proc/" + std::to_string(pid) + "/cmdline"));
+  for (std::string argument; std::getline(cmdline, argument, '\0');) arguments.push_back(argument);
+  return arguments;
+}
+
+// A zombie has no executable left to look at, only its name.
+bool IsHelper(long pid) {
+  const std::string folder = "/proc/" + std::to_string(pid);
+  std::error_code error;
+  if (fs::read_symlink(folder + "/exe", error) == HelperPath()) return true;
+  const auto stat = ReadProcessStat(pid);
+  return stat && stat->state == 'Z' && ReadFile(folder + "/comm") == "tarvo-showstate\n";
+}
+
+struct HelperProcess {
+  long pid = -1;
+  long parent = -1;
+  std::vector<std::string> arguments;  // none for a zombie
+
+  bool Dispatcher() const { return arguments.size() == 2 && arguments[1] == "--requests"; }
+};
+
+// The helper processes that ApplyShowCommand started from this process, and the watchers they started, that are
+// still there (a zombie counts).
+std::vector<HelperProcess> RunningHelpers() {
+  std::multimap<long, long> children;
+  std::error_code error;
+  for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (const auto stat = ReadProcessStat(std::stol(name))) children.emplace(stat->ppid, std::stol(name));
+  }
+  std::vector<HelperProcess> helpers;
+  std::vector<long> family{getpid()};
+  for (std::size_t i = 0; i < family.size(); ++i) {
+    const auto [first, last] = children.equal_range(family[i]);
+    for (auto it = first; it != last; ++it) {
+      family.push_back(it->second);
+      if (IsHelper(it->second)) helpers.push_back({it->second, family[i], Arguments(it->second)});
+    }
   }
   return helpers;
 }
 
-// Helpers are started in the order asked, but not while ApplyShowCommand runs. So a marker is asked for after
-// the calls under test, and once its helper runs, every helper those calls asked for runs too (the helpers of
+// The watchers among them (one per request), each by its arguments.
+std::vector<std::vector<std::string>> RunningWatchers() {
+  std::vector<std::vector<std::string>> watchers;
+  for (HelperProcess& helper : RunningHelpers())
+    if (!helper.Dispatcher()) watchers.push_back(std::move(helper.arguments));
+  return watchers;
+}
+
+// Helper processes of any parent that work on `display`: those a launcher that has ended left behind.
+std::vector<long> HelpersOn(const std::string& display) {
+  std::vector<long> helpers;
+  std::error_code error;
+  for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos || !IsHelper(std::stol(name))) continue;
+    std::stringstream environment(ReadFile(it->path().string() + "/environ"));
+    for (std::string variable; std::getline(environment, variable, '\0');)
+      if (variable == "DISPLAY=" + display) helpers.push_back(std::stol(name));
+  }
+  return helpers;
+}
+
+// Watchers are started in the order asked, but not while ApplyShowCommand runs. So a marker is asked for after
+// the calls under test, and once its watcher runs, every watcher those calls asked for runs too (the watchers of
 // these tests wait at least a second). Returns the others, or nothing when the marker never came.
 std::optional<std::vector<std::vector<std::string>>> HelpersAskedBeforeMarker() {
   const std::string marker = "marker-" + std::to_string(getpid());
@@ -183,7 +223,7 @@ std::optional<std::vector<std::vector<std::string>>> HelpersAskedBeforeMarker() 
   const bool seen = WaitFor([&] {
     others.clear();
     bool found = false;
-    for (auto& arguments : RunningHelpers()) {
+    for (auto& arguments : RunningWatchers()) {
       if (arguments.size() == 4 && arguments[3] == marker)
         found = true;
       else
@@ -328,14 +368,22 @@ class WindowStateTest : public testing::Test {
             {"TARVO_SHOWSTATE_TIMEOUT_MS", std::to_string(timeoutMs)}};
   }
 
-  std::string IdFile() const { return home_.path().toStdString() + "/window-id"; }
+  // Where the probe writes its window's id; each probe of a test has a name of its own.
+  std::string IdFile(const std::string& probe = "window") const {
+    return home_.path().toStdString() + "/" + probe + "-id";
+  }
 
-  // Starts the probe, through a shell that waits for it when `throughShell`, so the window belongs to a child.
-  pid_t StartProbe(const std::vector<std::string>& probeArgs, bool throughShell = false,
-                   const std::string& startupId = "") {
-    std::vector<std::string> argv{std::string(std::getenv("TARVO_TEST_BIN")) + "/window_probe", "--id-file", IdFile()};
+  // How the probe is started: directly; through a shell that waits for it, so the window belongs to a child; or
+  // stopped before it runs (its pid is already the probe's), until the test sends SIGCONT.
+  enum class Launch { Direct, ThroughShell, Stopped };
+
+  pid_t StartProbe(const std::vector<std::string>& probeArgs, Launch launch = Launch::Direct,
+                   const std::string& startupId = "", const std::string& idFile = "") {
+    std::vector<std::string> argv{std::string(std::getenv("TARVO_TEST_BIN")) + "/window_probe", "--id-file",
+                                  idFile.empty() ? IdFile() : idFile};
     argv.insert(argv.end(), probeArgs.begin(), probeArgs.end());
-    if (throughShell) argv.insert(argv.begin(), {"sh", "-c", "\"$0\" \"$@\"; exit $?"});
+    if (launch == Launch::ThroughShell) argv.insert(argv.begin(), {"sh", "-c", "\"$0\" \"$@\"; exit $?"});
+    if (launch == Launch::Stopped) argv.insert(argv.begin(), {"sh", "-c", "kill -STOP $$; exec \"$0\" \"$@\""});
     EnvChanges env = server_->ClientEnv();
     if (!startupId.empty()) env["DESKTOP_STARTUP_ID"] = startupId;
     const pid_t pid = Spawn(argv, env, home_.path().toStdString() + "/probe.log");
@@ -343,9 +391,9 @@ class WindowStateTest : public testing::Test {
     return pid;
   }
 
-  std::string WaitForWindow() {
+  std::string WaitForWindow(const std::string& idFile = "") {
     std::string id;
-    WaitFor([&] { return !(id = ReadFile(IdFile())).empty(); });
+    WaitFor([&] { return !(id = ReadFile(idFile.empty() ? IdFile() : idFile)).empty(); });
     return id;
   }
 
@@ -389,7 +437,8 @@ TEST_P(ShowCommandTest, FirstWindowOfTheStartedProgramTakesTheShowCommand) {
   const ShowCase& c = GetParam();
   ScopedEnv env(LauncherEnv(c.timeoutMs));
   const std::string startupId = c.find == Find::ByStartupId ? "tarvo-test-" + std::to_string(getpid()) + "_TIME0" : "";
-  const pid_t probe = StartProbe(c.probeArgs, c.find == Find::ByParentPid, startupId);
+  const pid_t probe =
+      StartProbe(c.probeArgs, c.find == Find::ByParentPid ? Launch::ThroughShell : Launch::Direct, startupId);
   ASSERT_GT(probe, 0);
 
   ApplyShowCommand(c.find == Find::ByStartupId ? 0 : probe, c.show, startupId);
@@ -410,7 +459,8 @@ TEST_P(ShowCommandTest, FirstWindowOfTheStartedProgramTakesTheShowCommand) {
       EXPECT_TRUE(WaitFor([&] { return StateOf(window).managed; }));
       break;
   }
-  // The helper ends once the window is handled or it gives up, and nothing of it stays behind.
+  // The watcher ends once the window is handled or it gives up, the helper soon after the requests stop, and
+  // nothing of them stays behind.
   EXPECT_TRUE(WaitFor([] { return RunningHelpers().empty(); }, std::chrono::milliseconds(c.timeoutMs) + kPatience));
   if (c.expect == Expect::Unchanged) {
     const WindowState state = StateOf(window);
@@ -452,23 +502,81 @@ TEST_F(WindowStateTest, HelperGivesUpWhenNoWindowIsMapped) {
   ASSERT_GT(probe, 0);
 
   ApplyShowCommand(probe, SW_MINIMIZE, "");
-  ASSERT_TRUE(WaitFor([] { return RunningHelpers().size() == 1; }));
+  ASSERT_TRUE(WaitFor([] { return RunningWatchers().size() == 1; }));
   EXPECT_TRUE(WaitFor([] { return RunningHelpers().empty(); }, std::chrono::milliseconds(kTimeoutMs) + kPatience));
 }
 
 TEST_F(WindowStateTest, LauncherThatEndsRightAfterAskingStillHasTheWindowChanged) {
   const pid_t probe = StartProbe({});
+  const pid_t other = StartProbe({}, Launch::Direct, "", IdFile("other"));
   ASSERT_GT(probe, 0);
+  ASSERT_GT(other, 0);
   EnvChanges env = LauncherEnv(10000);
   env["QT_QPA_PLATFORM"] = "offscreen";
-  const pid_t launcher =
-      Spawn({std::string(std::getenv("TARVO_TEST_BIN")) + "/show_then_exit", std::to_string(probe), "6", ""}, env);
+  const pid_t launcher = Spawn({std::string(std::getenv("TARVO_TEST_BIN")) + "/show_then_exit", std::to_string(probe),
+                                "6", "", std::to_string(other), "3", ""},
+                               env);
   ASSERT_GT(launcher, 0);
   EXPECT_EQ(WaitExit(launcher), 0);
 
   const std::string window = WaitForWindow();
   ASSERT_FALSE(window.empty());
   EXPECT_TRUE(WaitFor([&] { return StateOf(window).iconic; }));
+  const std::string otherWindow = WaitForWindow(IdFile("other"));
+  ASSERT_FALSE(otherWindow.empty());
+  EXPECT_TRUE(WaitFor([&] { return StateOf(otherWindow).maximized; }));
+  // Its input closed with the launcher, so the helper ends once its watchers are done.
+  EXPECT_TRUE(WaitFor([&] { return HelpersOn(server_->Display()).empty(); }));
+}
+
+TEST_F(WindowStateTest, OneHelperServesEveryRequestOfARun) {
+  ScopedEnv env(LauncherEnv(10000));
+  // Stopped, the probes map no window, so both watchers are still waiting when the test looks at them.
+  const pid_t minimized = StartProbe({}, Launch::Stopped, "", IdFile("minimized"));
+  const pid_t maximized = StartProbe({}, Launch::Stopped, "", IdFile("maximized"));
+  ASSERT_GT(minimized, 0);
+  ASSERT_GT(maximized, 0);
+  for (const pid_t probe : {minimized, maximized}) {
+    ASSERT_TRUE(WaitFor([&] {
+      const auto stat = ReadProcessStat(probe);
+      return stat && stat->state == 'T';
+    }));
+  }
+
+  ApplyShowCommand(minimized, SW_MINIMIZE, "");
+  ApplyShowCommand(maximized, SW_SHOWMAXIMIZED, "");
+  std::vector<HelperProcess> helpers;
+  const auto watching = [&](pid_t probe) {
+    return std::any_of(helpers.begin(), helpers.end(), [&](const HelperProcess& helper) {
+      return helper.arguments.size() >= 2 && helper.arguments[1] == std::to_string(probe);
+    });
+  };
+  ASSERT_TRUE(WaitFor([&] {
+    helpers = RunningHelpers();
+    return watching(minimized) && watching(maximized);
+  }));
+  std::set<long> dispatchers;
+  std::set<long> parentsOfWatchers;
+  for (const HelperProcess& helper : helpers) {
+    if (helper.Dispatcher())
+      dispatchers.insert(helper.pid);
+    else
+      parentsOfWatchers.insert(helper.parent);
+  }
+  EXPECT_EQ(dispatchers.size(), 1u);
+  EXPECT_EQ(parentsOfWatchers, dispatchers);
+
+  kill(minimized, SIGCONT);
+  kill(maximized, SIGCONT);
+  const std::string minimizedWindow = WaitForWindow(IdFile("minimized"));
+  const std::string maximizedWindow = WaitForWindow(IdFile("maximized"));
+  ASSERT_FALSE(minimizedWindow.empty());
+  ASSERT_FALSE(maximizedWindow.empty());
+  EXPECT_TRUE(WaitFor([&] { return StateOf(minimizedWindow).iconic; }));
+  EXPECT_TRUE(WaitFor([&] { return StateOf(maximizedWindow).maximized; }));
+  // No further request comes, so the launcher closes the helper's input, and the helper ends once its watchers are
+  // done.
+  EXPECT_TRUE(WaitFor([] { return RunningHelpers().empty(); }));
 }
 
 // The helper's own answers, started directly so its exit status can be read.
@@ -479,7 +587,14 @@ struct HelperCase {
   Display display;
   std::vector<std::string> arguments;  // "PID" stands for the hidden probe's pid
   int exitCode;
+  std::optional<std::string> input;  // written to its stdin, which is then closed ("PID" as above); else /dev/null
+  std::size_t watchers;              // the watchers it starts
 };
+
+std::string WithPid(std::string text, pid_t pid) {
+  for (std::size_t at = 0; (at = text.find("PID", at)) != std::string::npos;) text.replace(at, 3, std::to_string(pid));
+  return text;
+}
 
 void PrintTo(const HelperCase& c, std::ostream* out) { *out << c.name; }
 
@@ -503,18 +618,70 @@ TEST_P(HelperExitTest, EndsWithoutFuss) {
 
   std::vector<std::string> argv{HelperPath()};
   for (const std::string& argument : c.arguments) argv.push_back(argument == "PID" ? std::to_string(probe) : argument);
-  const pid_t helper = Spawn(argv, env);
+  int ends[2] = {-1, -1};
+  if (c.input) {
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  }
+  const pid_t helper = Spawn(argv, env, "/dev/null", -1, ends[0]);
+  if (c.input) close(ends[0]);
   ASSERT_GT(helper, 0);
-  EXPECT_EQ(WaitExit(helper), c.exitCode);
+  std::set<long> watchers;
+  const auto lookAtWatchers = [&] {
+    for (long child : ChildrenOf(helper)) watchers.insert(child);
+  };
+  if (c.input) {
+    const std::string text = WithPid(*c.input, probe);
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    EXPECT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    std::signal(SIGPIPE, previous);
+    // It takes in every request, and then waits for more, until its input closes.
+    EXPECT_TRUE(WaitFor([&] {
+      lookAtWatchers();
+      int unread = -1;
+      return ioctl(ends[1], FIONREAD, &unread) == 0 && unread == 0;
+    }));
+    EXPECT_EQ(waitpid(helper, nullptr, WNOHANG), 0);
+    close(ends[1]);
+  }
+  std::optional<int> code;
+  WaitFor([&] {
+    lookAtWatchers();
+    int status = 0;
+    if (waitpid(helper, &status, WNOHANG) != helper) return false;
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+  });
+  EXPECT_EQ(code, c.exitCode);
+  EXPECT_EQ(watchers.size(), c.watchers);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HelperExitTest,
-    testing::Values(HelperCase{"GivesUpWhenNoWindowIsMapped", Display::WithWindowManager, {"PID", "6", ""}, 1},
-                    HelperCase{"NothingToDoWithoutDisplay", Display::None, {"PID", "6", ""}, 3},
-                    HelperCase{"NothingToDoWithoutEwmhWindowManager", Display::WithoutWindowManager, {"PID", "3"}, 3},
-                    HelperCase{"NothingToDoForNormal", Display::WithWindowManager, {"PID", "1", ""}, 3},
-                    HelperCase{"RefusesBadArguments", Display::WithWindowManager, {"PID"}, 2}),
+    testing::Values(
+        HelperCase{"GivesUpWhenNoWindowIsMapped", Display::WithWindowManager, {"PID", "6", ""}, 1, std::nullopt, 0},
+        HelperCase{"NothingToDoWithoutDisplay", Display::None, {"PID", "6", ""}, 3, std::nullopt, 0},
+        HelperCase{
+            "NothingToDoWithoutEwmhWindowManager", Display::WithoutWindowManager, {"PID", "3"}, 3, std::nullopt, 0},
+        HelperCase{"NothingToDoForNormal", Display::WithWindowManager, {"PID", "1", ""}, 3, std::nullopt, 0},
+        HelperCase{"RefusesBadArguments", Display::WithWindowManager, {"PID"}, 2, std::nullopt, 0},
+        // One watcher per valid request; lines that are no request, ask for nothing, run too long or are cut
+        // off by the end of the input start none.
+        HelperCase{"ServesRequestsUntilItsInputCloses",
+                   Display::WithWindowManager,
+                   {"--requests"},
+                   0,
+                   "PID 6\n\nnot a request\nPID 6 two words\nPID 1\nPID 3 " + std::string(5000, 'x') +
+                       "\nPID 3 tarvo-id_TIME0\nPID 6",
+                   2},
+        HelperCase{"ServesNoRequestWithoutEwmhWindowManager",
+                   Display::WithoutWindowManager,
+                   {"--requests"},
+                   3,
+                   "PID 6\nPID 3 tarvo-id_TIME0\n",
+                   0},
+        HelperCase{"ServesNoRequestWithoutDisplay", Display::None, {"--requests"}, 3, "PID 6\n", 0},
+        HelperCase{
+            "RefusesArgumentsAfterRequests", Display::WithWindowManager, {"--requests", "PID"}, 2, std::nullopt, 0}),
     [](const testing::TestParamInfo<HelperCase>& info) { return std::string(info.param.name); });
 
 // Where no window state can be asked for, no helper is started at all (one started here would stay for the
@@ -523,6 +690,7 @@ struct NoHelperCase {
   const char* name;
   EnvChanges env;
   bool withPid;
+  std::string startupId;
 };
 
 void PrintTo(const NoHelperCase& c, std::ostream* out) { *out << c.name; }
@@ -534,15 +702,17 @@ TEST_P(NoHelperTest, StartsNothing) {
   ScopedEnv launcher(LauncherEnv(5000));
   {
     ScopedEnv changed(c.env);
-    ApplyShowCommand(c.withPid ? getpid() : 0, SW_MINIMIZE, "");
+    ApplyShowCommand(c.withPid ? getpid() : 0, SW_MINIMIZE, c.startupId);
   }
   EXPECT_EQ(HelpersAskedBeforeMarker(), std::vector<std::vector<std::string>>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoHelperTest,
-                         testing::Values(NoHelperCase{"OnWayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, true},
-                                         NoHelperCase{"InAWaylandSession", {{"XDG_SESSION_TYPE", "wayland"}}, true},
-                                         NoHelperCase{"WithoutProcessOrStartupId", {}, false}),
+                         testing::Values(NoHelperCase{"OnWayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, true, ""},
+                                         NoHelperCase{"InAWaylandSession", {{"XDG_SESSION_TYPE", "wayland"}}, true, ""},
+                                         NoHelperCase{"WithoutProcessOrStartupId", {}, false, ""},
+                                         // Each line is a request to the helper: this one would make two.
+                                         NoHelperCase{"StartupIdOfSeveralLines", {}, false, "tarvo-id\n0 6 other"}),
                          [](const testing::TestParamInfo<NoHelperCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
