@@ -8,7 +8,8 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-std::string Clip(std::string_view field, std::size_t capacity) { return std::string(field.substr(0, capacity)); }
+// Into the field's own buffer: "Start all" splits every item into the same entry.
+void Clip(std::string& field, std::string_view text, std::size_t capacity) { field.assign(text.substr(0, capacity)); }
 
 // The C locale's white space, so the number reads as strtol would read it.
 constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -25,17 +26,17 @@ void SplitEntry(LaunchEntry& entry, std::string_view text) {
   entry.Flags = 0;
 
   const std::size_t first = text.find(separator);
-  entry.Command = Clip(text.substr(0, first), CommandCapacity);
+  Clip(entry.Command, text.substr(0, first), CommandCapacity);
   if (first == npos) return;
   text.remove_prefix(first + 1);
 
   const std::size_t second = text.find(separator);
-  entry.Folder = Clip(text.substr(0, second), FolderCapacity);
+  Clip(entry.Folder, text.substr(0, second), FolderCapacity);
   if (second == npos) return;
   text.remove_prefix(second + 1);
 
   const std::size_t third = text.find(separator);
-  entry.ShowMode = Clip(text.substr(0, third), ShowModeCapacity);
+  Clip(entry.ShowMode, text.substr(0, third), ShowModeCapacity);
   if (third == npos) return;
   entry.Flags = ParseFlagsNumber(text.substr(third + 1));
 }

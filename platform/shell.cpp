@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include <array>
 #include <atomic>
@@ -109,9 +110,14 @@ bool IsDriveRoot(std::string_view s) {
 }
 
 std::string CurrentDirectory() {
-  std::error_code ec;
-  const fs::path cwd = fs::current_path(ec);
-  return ec ? std::string() : cwd.string();
+  char path[PATH_MAX];
+  if (getcwd(path, sizeof path)) return path;
+  // A folder deeper than PATH_MAX.
+  for (std::size_t size = 2 * sizeof path; errno == ERANGE && size <= (std::size_t{1} << 20); size *= 2) {
+    std::string longer(size, '\0');
+    if (getcwd(longer.data(), longer.size())) return longer.c_str();
+  }
+  return {};
 }
 
 std::string InFolder(const std::string& folder, const std::string& name) {
