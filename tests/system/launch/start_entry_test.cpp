@@ -270,6 +270,23 @@ INSTANTIATE_TEST_SUITE_P(Ways, DetachedStarts,
                          ::testing::Values("{apps}/probe", "{apps}/probe with-parameters", "report.tarvodoc",
                                            "tarvo-test:detached", "notepad.exe notes.txt"));
 
+// A burst of programs that end at once, more than the reaper takes in one wake-up: none is left as our zombie.
+TEST_F(StartEntryFixture, ABurstOfProgramsThatEndAtOnceIsReaped) {
+  for (int i = 0; i < 150; ++i) ASSERT_GE(StartEntry(Entry("/bin/true", "{docs}"), nullptr), 32u);
+  const auto zombies = [] {
+    int count = 0;
+    for (const long child : ChildrenOf(getpid())) {
+      const auto stat = ReadProcessStat(child);
+      count += stat && stat->state == 'Z';
+    }
+    return count;
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (zombies() > 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(zombies(), 0);
+}
+
 // A minimised or maximised start carries a startup id of its own for the window-state helper; a normal start
 // carries none, not even one the launcher was itself started with.
 struct StartupCase {
