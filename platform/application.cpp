@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleFactory>
 #include <QWindow>
 #include <functional>
 #include <utility>
@@ -78,6 +79,8 @@ QIcon PngIcon(const QString& file) {
 // are first drawn.
 class DeferredIconStyle : public QProxyStyle {
  public:
+  using QProxyStyle::QProxyStyle;
+
   QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
     if (which != SP_ToolBarHorizontalExtensionButton && which != SP_ToolBarVerticalExtensionButton)
       return QProxyStyle::standardIcon(which, option, widget);
@@ -306,7 +309,10 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
   if (!QApplication::instance()) Qt->app = std::make_unique<QApplication>(gArgc, gArgv);
   QApplication::setApplicationName(DecodeBytes(Name));
   QApplication::setQuitOnLastWindowClosed(false);
-  if (!dynamic_cast<DeferredIconStyle*>(QApplication::style())) QApplication::setStyle(new DeferredIconStyle);
+  // Over the style Qt chose (the desktop's, or one the user asked for), made afresh: the application deletes the
+  // style it replaces.
+  if (QStyle* chosen = QApplication::style(); !dynamic_cast<DeferredIconStyle*>(chosen))
+    QApplication::setStyle(new DeferredIconStyle(QStyleFactory::create(chosen->name())));
   gCurrent = this;
 }
 
