@@ -11,7 +11,8 @@
 // With --requests: serves one launcher run. Reads requests "PID SHOW [STARTUP-ID]", one a line, from standard
 // input, and starts itself in the mode above for each valid one as soon as it arrives. Ends once the input is
 // closed and every watcher has ended: exit status 0, or 3 when the display has no EWMH window manager (then the
-// input is read to its end and no watcher is started), 2 for further arguments.
+// input is read to its end and no watcher is started), 2 for further arguments. Each watcher is told, through
+// TARVO_SHOWSTATE_KNOWN_WINDOWS, which windows were there when its request came.
 //
 // TARVO_SHOWSTATE_TIMEOUT_MS bounds each watcher's wait (15 s unless set).
 #include <unistd.h>
@@ -22,6 +23,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,14 +68,32 @@ void DiscardInput() {
 }
 
 int ServeRequests() {
-  // Without a window manager to ask, a watcher per request would only connect and end again.
-  if (!WindowWatcher::DisplayHasEwmhWindowManager()) {
+  // Without a window manager to ask, a watcher per request would only connect and end again. The connection stays
+  // open for looking up the windows there are when each request comes.
+  ProcessFamily none(0);
+  WindowWatcher display(none, {}, WindowChange::Minimize);
+  if (!display.Connect()) {
     DiscardInput();
     return kNotApplicable;
   }
-  RequestDispatcher dispatcher(STDIN_FILENO, OwnExecutable());
+  RequestDispatcher dispatcher(STDIN_FILENO, OwnExecutable(), display);
   dispatcher.Run();
   return kServed;
+}
+
+// The windows the dispatcher saw when our request came, if it told us.
+std::optional<std::set<xcb_window_t>> KnownWindows() {
+  const char* text = std::getenv(kKnownWindowsVariable);
+  if (!text) return std::nullopt;
+  std::set<xcb_window_t> known;
+  for (const char* at = text; *at;) {
+    char* end = nullptr;
+    const unsigned long window = std::strtoul(at, &end, 16);
+    if (end == at || (*end != ',' && *end != '\0')) return std::nullopt;  // not from the dispatcher: ignored
+    known.insert(static_cast<xcb_window_t>(window));
+    at = *end == ',' ? end + 1 : end;
+  }
+  return known;
 }
 
 int WatchOne(const std::vector<std::string>& words) {
@@ -90,6 +111,7 @@ int WatchOne(const std::vector<std::string>& words) {
   WindowWatcher watcher(family, request.startupId,
                         request.show == SW_MINIMIZE ? WindowChange::Minimize : WindowChange::Maximize);
   if (!watcher.Connect()) return kNotApplicable;
+  if (const std::optional<std::set<xcb_window_t>> known = KnownWindows()) watcher.SetKnownWindows(*known);
   return watcher.Run(started + Timeout()) ? kChanged : kGaveUp;
 }
 

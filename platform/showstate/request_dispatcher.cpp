@@ -36,19 +36,43 @@ std::vector<std::string> Words(std::string_view line) {
   }
 }
 
-pid_t Spawn(const char* program, std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+pid_t Spawn(const char* program, std::vector<std::string> arguments, std::vector<std::string> environment) {
+  std::vector<char*> argv = Pointers(arguments);
+  std::vector<char*> envp = Pointers(environment);
   DetachedSpawnSettings spawn;
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, program, &spawn.actions, &spawn.attributes, argv.data(), environ);
+  const int error = posix_spawn(&pid, program, &spawn.actions, &spawn.attributes, argv.data(), envp.data());
   return error == 0 ? pid : -error;
+}
+
+// Our environment, with the windows there are now for the watcher.
+std::vector<std::string> WatcherEnvironment(const std::vector<xcb_window_t>& windows) {
+  const std::string prefix = std::string(kKnownWindowsVariable) + "=";
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) {
+    if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0) environment.emplace_back(*entry);
+  }
+  std::string known = prefix;
+  for (const xcb_window_t window : windows) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%x", known.size() > prefix.size() ? "," : "", window);
+    known += text;
+  }
+  environment.push_back(known);
+  return environment;
 }
 
 }  // namespace
 
-RequestDispatcher::RequestDispatcher(int input, std::string watcher) : input_(input), watcher_(std::move(watcher)) {
+RequestDispatcher::RequestDispatcher(int input, std::string watcher, WindowWatcher& display)
+    : input_(input), watcher_(std::move(watcher)), display_(display) {
   // Ended watchers are announced through a descriptor, so one poll() waits for requests and for them alike. SIGCHLD
   // may have been left ignored by whoever started us, which would reap the watchers before we could.
   std::signal(SIGCHLD, SIG_DFL);
@@ -113,14 +137,16 @@ void RequestDispatcher::Take(std::string_view line) {
   StartWatcher(words[0], words[1], words.size() == 3 ? words[2] : "");
 }
 
-// Each request gets its own watcher, started the moment the request arrives: a window without _NET_WM_PID is
-// recognised by its class only when it appears after its watcher began to look.
+// Each request gets its own watcher, started the moment the request arrives. A window without _NET_WM_PID is
+// recognised by its class only when it was not there yet when the request came; the windows there at that moment
+// are looked up here, on a connection already open, and handed over, so the watcher's own start-up does not count.
 void RequestDispatcher::StartWatcher(const std::string& pid, const std::string& show, const std::string& startupId) {
   std::vector<std::string> arguments{"tarvo-showstate", pid, show};
   if (!startupId.empty()) arguments.push_back(startupId);
-  pid_t watcher = Spawn(watcher_.c_str(), arguments);
+  const std::vector<std::string> environment = WatcherEnvironment(display_.TopLevelWindows());
+  pid_t watcher = Spawn(watcher_.c_str(), arguments, environment);
   // Our file may have been replaced or removed since we started (an upgrade); the running image is still there.
-  if (watcher < 0) watcher = Spawn("/proc/self/exe", arguments);
+  if (watcher < 0) watcher = Spawn("/proc/self/exe", arguments, environment);
   if (watcher > 0)
     watchers_.insert(watcher);
   else

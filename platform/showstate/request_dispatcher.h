@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/showstate/window_watcher.h"
+
 class RequestDispatcher {
  public:
-  // `input` carries lines "PID SHOW [STARTUP-ID]"; each valid one starts `watcher PID SHOW [STARTUP-ID]` at once.
-  RequestDispatcher(int input, std::string watcher);
+  // `input` carries lines "PID SHOW [STARTUP-ID]"; each valid one starts `watcher PID SHOW [STARTUP-ID]` at once,
+  // telling it which windows `display` (connected) shows at that moment.
+  RequestDispatcher(int input, std::string watcher, WindowWatcher& display);
   ~RequestDispatcher();
   RequestDispatcher(const RequestDispatcher&) = delete;
   RequestDispatcher& operator=(const RequestDispatcher&) = delete;
@@ -26,6 +29,7 @@ class RequestDispatcher {
 
   int input_;
   std::string watcher_;
+  WindowWatcher& display_;
   int childEnded_ = -1;  // a signalfd for SIGCHLD; -1 where there is none, and we look in now and then instead
   bool inputOpen_ = true;
   bool discarding_ = false;  // in a line too long to be a request, until its end

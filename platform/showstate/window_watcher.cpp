@@ -105,11 +105,22 @@ bool WindowWatcher::Connect() {
   return wmState_ != XCB_NONE && wmChangeState_ != XCB_NONE && startupIdAtom_ != XCB_NONE;
 }
 
-bool WindowWatcher::DisplayHasEwmhWindowManager() {
-  ProcessFamily none(0);
-  WindowWatcher watcher(none, {}, WindowChange::Minimize);
-  return watcher.Connect();
+std::vector<xcb_window_t> WindowWatcher::TopLevelWindows() {
+  std::vector<xcb_window_t> windows;
+  XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+  if (tree) {
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    windows.assign(children, children + xcb_query_tree_children_length(tree.get()));
+  }
+  xcb_ewmh_get_windows_reply_t clients;
+  if (xcb_ewmh_get_client_list_reply(&ewmh_, xcb_ewmh_get_client_list(&ewmh_, screen_), &clients, nullptr)) {
+    windows.insert(windows.end(), clients.windows, clients.windows + clients.windows_len);
+    xcb_ewmh_get_windows_reply_wipe(&clients);
+  }
+  return windows;
 }
+
+void WindowWatcher::SetKnownWindows(std::set<xcb_window_t> known) { known_ = std::move(known); }
 
 bool WindowWatcher::Run(Clock::time_point deadline) {
   // Listen first, then look at what is already there, so a window that appears in between is not missed.
@@ -119,7 +130,7 @@ bool WindowWatcher::Run(Clock::time_point deadline) {
   if (tree) {
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
-    for (int i = 0; i < count && target_ == XCB_NONE; ++i) Watch(children[i], true);
+    for (int i = 0; i < count && target_ == XCB_NONE; ++i) Watch(children[i], Known(children[i]));
   }
   if (target_ == XCB_NONE) WatchClientList(true);
 
@@ -199,9 +210,12 @@ void WindowWatcher::Handle(const xcb_generic_event_t* event) {
 void WindowWatcher::WatchClientList(bool existedBefore) {
   xcb_ewmh_get_windows_reply_t clients;
   if (!xcb_ewmh_get_client_list_reply(&ewmh_, xcb_ewmh_get_client_list(&ewmh_, screen_), &clients, nullptr)) return;
-  for (uint32_t i = 0; i < clients.windows_len && target_ == XCB_NONE; ++i) Watch(clients.windows[i], existedBefore);
+  for (uint32_t i = 0; i < clients.windows_len && target_ == XCB_NONE; ++i)
+    Watch(clients.windows[i], existedBefore && Known(clients.windows[i]));
   xcb_ewmh_get_windows_reply_wipe(&clients);
 }
+
+bool WindowWatcher::Known(xcb_window_t window) const { return !known_ || known_->count(window) > 0; }
 
 void WindowWatcher::Watch(xcb_window_t window, bool existedBefore) {
   if (target_ != XCB_NONE || !watched_.emplace(window, existedBefore).second) return;

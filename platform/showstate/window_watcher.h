@@ -6,11 +6,18 @@
 #include <xcb/xcb_ewmh.h>
 #include <chrono>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/showstate/process_family.h"
 
 enum class WindowChange { Minimize, Maximize };
+
+// The variable through which a watcher learns the windows that were there when its program was started: their ids
+// in hexadecimal, separated by commas.
+inline constexpr const char* kKnownWindowsVariable = "TARVO_SHOWSTATE_KNOWN_WINDOWS";
 
 class WindowWatcher {
  public:
@@ -27,8 +34,13 @@ class WindowWatcher {
   // Opens the display named by DISPLAY; false without one or without a window manager that follows EWMH.
   bool Connect();
 
-  // The check Connect() makes, on a connection of its own that is closed again.
-  static bool DisplayHasEwmhWindowManager();
+  // The top-level windows there are now (the root's children and the window manager's client list), on a
+  // connected watcher.
+  std::vector<xcb_window_t> TopLevelWindows();
+
+  // Windows that were there when the program was started, as another watcher saw them. Without this list, every
+  // window there when Run() begins counts as older than the program.
+  void SetKnownWindows(std::set<xcb_window_t> known);
 
   // Watches until a matching window has been changed (true) or `deadline` has passed (false).
   bool Run(Clock::time_point deadline);
@@ -39,6 +51,8 @@ class WindowWatcher {
   void Handle(const xcb_generic_event_t* event);
   void WatchClientList(bool existedBefore);
   void Watch(xcb_window_t window, bool existedBefore);
+  // Whether a window there when we began to look was there before the program started.
+  bool Known(xcb_window_t window) const;
   void Consider(xcb_window_t window);
   Facts Read(xcb_window_t window);
   bool Matches(const Facts& facts, bool existedBefore);
@@ -64,6 +78,7 @@ class WindowWatcher {
 
   // Windows whose properties we follow, and whether each was there before we started to look.
   std::map<xcb_window_t, bool> watched_;
+  std::optional<std::set<xcb_window_t>> known_;
   xcb_window_t target_ = XCB_NONE;
   Clock::time_point requestedAt_;
   bool done_ = false;
