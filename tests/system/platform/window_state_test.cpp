@@ -579,6 +579,44 @@ TEST_F(WindowStateTest, OneHelperServesEveryRequestOfARun) {
   EXPECT_TRUE(WaitFor([] { return RunningHelpers().empty(); }));
 }
 
+// A watcher may start only after its program's window is up (a slow start). A window without _NET_WM_PID is then
+// still taken when the dispatcher's list of the windows there at the request's time does not hold it; without that
+// list, a window already there when the watcher starts could be another copy of the program, and is left alone.
+struct KnownWindowsCase {
+  const char* name;
+  std::optional<std::string> known;  // TARVO_SHOWSTATE_KNOWN_WINDOWS
+  int exitCode;
+  bool iconic;
+};
+
+void PrintTo(const KnownWindowsCase& c, std::ostream* out) { *out << c.name; }
+
+class KnownWindowsTest : public WindowStateTest, public testing::WithParamInterface<KnownWindowsCase> {};
+
+TEST_P(KnownWindowsTest, DecideWhetherAWindowThereAlreadyIsNew) {
+  const KnownWindowsCase& c = GetParam();
+  const pid_t probe = StartProbe({"--no-wm-pid"});
+  ASSERT_GT(probe, 0);
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(WaitFor([&] { return StateOf(window).managed; }));
+
+  EnvChanges env = server_->ClientEnv();
+  env["TARVO_SHOWSTATE_TIMEOUT_MS"] = "1500";
+  env["TARVO_SHOWSTATE_KNOWN_WINDOWS"] = c.known;
+  const pid_t helper = Spawn({HelperPath(), std::to_string(probe), "6"}, env);
+  ASSERT_GT(helper, 0);
+  EXPECT_EQ(WaitExit(helper), c.exitCode);
+  EXPECT_EQ(StateOf(window).iconic, c.iconic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KnownWindowsTest,
+                         testing::Values(KnownWindowsCase{"NotAmongTheKnownIsNew", "", 0, true},
+                                         KnownWindowsCase{"WithoutAListThereAlreadyIsOld", std::nullopt, 1, false}),
+                         [](const testing::TestParamInfo<KnownWindowsCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // The helper's own answers, started directly so its exit status can be read.
 enum class Display { WithWindowManager, WithoutWindowManager, None };
 
