@@ -6,14 +6,20 @@
 #include <spawn.h>
 #include <unistd.h>
 
-// A session of its own, stdin on /dev/null, no descriptor beyond stderr, every signal at its default and none
-// blocked. Callers may add their own file actions before spawning.
+#include <string>
+#include <vector>
+
+// A session of its own, stdin on /dev/null (or on `standardInput`), no descriptor beyond stderr, every signal at
+// its default and none blocked. Callers may add their own file actions before spawning.
 class DetachedSpawnSettings {
  public:
-  DetachedSpawnSettings() {
+  explicit DetachedSpawnSettings(int standardInput = -1) {
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (standardInput >= 0)
+      posix_spawn_file_actions_adddup2(&actions, standardInput, STDIN_FILENO);
+    else
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     sigset_t none;
     sigset_t all;
@@ -33,3 +39,12 @@ class DetachedSpawnSettings {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
 };
+
+// The argv or envp form of `strings`, which must outlive it.
+inline std::vector<char*> SpawnPointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}

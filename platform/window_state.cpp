@@ -72,27 +72,14 @@ struct Request {
   std::string line;
 };
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  pointers.reserve(strings.size() + 1);
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 // The helper gets its own session, the root folder, `input` as its standard input and no other descriptor but
 // stderr.
 pid_t SpawnHelper(const Request& request, int input) {
   std::vector<std::string> arguments{kHelperName, "--requests"};
   std::vector<std::string> environment = request.environment;
-  std::vector<char*> argv = Pointers(arguments);
-  std::vector<char*> envp = Pointers(environment);
-  DetachedSpawnSettings spawn;
-  // In place of the /dev/null the settings give as standard input.
-  posix_spawn_file_actions_destroy(&spawn.actions);
-  posix_spawn_file_actions_init(&spawn.actions);
-  posix_spawn_file_actions_adddup2(&spawn.actions, input, STDIN_FILENO);
-  posix_spawn_file_actions_addclosefrom_np(&spawn.actions, STDERR_FILENO + 1);
+  std::vector<char*> argv = SpawnPointers(arguments);
+  std::vector<char*> envp = SpawnPointers(environment);
+  DetachedSpawnSettings spawn(input);
   posix_spawn_file_actions_addopen(&spawn.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addchdir_np(&spawn.actions, "/");
   pid_t pid = -1;

@@ -36,16 +36,9 @@ std::vector<std::string> Words(std::string_view line) {
   }
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 pid_t Spawn(const char* program, std::vector<std::string> arguments, std::vector<std::string> environment) {
-  std::vector<char*> argv = Pointers(arguments);
-  std::vector<char*> envp = Pointers(environment);
+  std::vector<char*> argv = SpawnPointers(arguments);
+  std::vector<char*> envp = SpawnPointers(environment);
   DetachedSpawnSettings spawn;
   pid_t pid = -1;
   const int error = posix_spawn(&pid, program, &spawn.actions, &spawn.attributes, argv.data(), envp.data());
