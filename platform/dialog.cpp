@@ -10,7 +10,10 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QExposeEvent>
+#include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/device_context.h"
 #include "platform/drag_drop_internal.h"
@@ -61,6 +64,7 @@ class DialogWindow : public QFrame, public TNativeWindow {
   // Enter gives the default button's command unless the focus is on another push button, which is then pressed;
   // Escape gives IDCANCEL.
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == Surface && event->type() == QEvent::Expose) return HoldFirstExpose();
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
@@ -88,16 +92,29 @@ class DialogWindow : public QFrame, public TNativeWindow {
     return QFrame::event(event);
   }
 
-  // The non-client paint is announced after the paint, from the event loop, so that its handler may open boxes
-  // or close the window.
+  // The frame comes before the client: the first non-client paint is announced when the top-level window is
+  // first exposed, before anything of the dialog is painted (a handler that closes the window then costs no
+  // painting), and the held exposure is delivered after it. Where the window was on screen before the dialog,
+  // and for every later paint, it follows the paint. Announcements come from the event loop, so that their
+  // handler may open boxes or close the window.
+  void showEvent(QShowEvent* event) override {
+    QFrame::showEvent(event);
+    if (NcPainted || Surface) return;
+    QWindow* surface = window()->windowHandle();
+    if (!surface || window()->testAttribute(Qt::WA_Mapped)) return;
+    Surface = surface;
+    Surface->installEventFilter(this);
+  }
+
   void paintEvent(QPaintEvent* event) override {
     QFrame::paintEvent(event);
-    if (NcPaintPosted) return;
+    if (NcPaintPosted || HoldingExpose) return;
     NcPaintPosted = true;
     QPointer<DialogWindow> self(this);
     QTimer::singleShot(0, this, [self] {
       if (!self) return;
       self->NcPaintPosted = false;
+      self->NcPainted = true;
       ::SendMessage(self->Handle(), WM_NCPAINT, 1, 0);
     });
   }
@@ -124,7 +141,36 @@ class DialogWindow : public QFrame, public TNativeWindow {
   }
 
  private:
+  bool HoldFirstExpose() {
+    if (NcPainted || !Surface->isExposed()) return false;
+    if (HoldingExpose) return true;
+    HoldingExpose = true;
+    QPointer<DialogWindow> self(this);
+    QTimer::singleShot(0, this, [self] {
+      if (self) self->AnnounceFirstNcPaint();
+    });
+    return true;
+  }
+
+  void AnnounceFirstNcPaint() {
+    HoldingExpose = false;
+    NcPainted = true;
+    QPointer<QWindow> surface = Surface;
+    if (surface) surface->removeEventFilter(this);
+    Surface = nullptr;
+    // The handler may close the dialog, and with it the frame, which then needs no painting.
+    QPointer<DialogWindow> self(this);
+    ::SendMessage(Handle(), WM_NCPAINT, 1, 0);
+    if (self && self->Handle()->object && surface && surface->isExposed()) {
+      QExposeEvent exposure(QRect(QPoint(), surface->size()));
+      QCoreApplication::sendEvent(surface, &exposure);
+    }
+  }
+
   bool NcPaintPosted = false;
+  bool NcPainted = false;
+  QPointer<QWindow> Surface;  // the top-level window whose first exposure is held
+  bool HoldingExpose = false;
 };
 
 // Colours each control with the brush its parent answers to WM_CTLCOLOR.

@@ -166,6 +166,9 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
         }
         break;
       }
+      case QEvent::Show:
+        if (ScrollBarStale) SyncScrollBar();
+        break;
       default:
         break;
     }
@@ -425,13 +428,14 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
     InvalidateAll();
   }
 
-  // The scroll bar follows the list once per turn of the event loop, not once per item change.
+  // The scroll bar follows the list once per turn of the event loop, not once per item change; a hidden list
+  // (one whose dialog was just closed, say) catches up when it is shown again.
   void ScheduleScrollBarSync() {
     if (ScrollBarStale) return;
     ScrollBarStale = true;
     QPointer<ListBoxWindow> self(this);
     QTimer::singleShot(0, this, [self] {
-      if (self && self->ScrollBarStale) self->SyncScrollBar();
+      if (self && self->ScrollBarStale && self->isVisible()) self->SyncScrollBar();
     });
   }
 

@@ -336,6 +336,20 @@ TEST_F(ListBoxTest, EmptyListWithTheFocusDrawsTheFocusRowWithoutAnItem) {
   EXPECT_EQ(requests[0].state, 0u);
 }
 
+TEST_F(ListBoxTest, ScrollBarOfAListFilledWhileHiddenFollowsWhenShown) {
+  QScrollBar* bar = qobject_cast<QAbstractScrollArea*>(ListWidget(List->HWindow))->verticalScrollBar();
+  Top->hide();
+  Fill(100);
+  List->SetSelIndex(80);
+  Settle();
+  Top->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Top));
+  Settle();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->maximum(), 100 - WholeRows());
+  EXPECT_EQ(bar->value(), TopIndex());
+}
+
 TEST_F(ListBoxTest, ScrollsToShowTheSelectionAndWithTheWheel) {
   Fill(100);
   Settle();
