@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/font_warmup.h"
 
 int OwlMain(int argc, char* argv[]);
 
@@ -26,6 +27,7 @@ void ChoosePlatform() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  StartFontWarmUp();
   ChoosePlatform();
   // Argument 0 is the program's resolved full path, whatever name it was started by.
   std::error_code error;
