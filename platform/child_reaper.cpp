@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -26,9 +25,10 @@ int OpenPidfd(pid_t pid) {
 #endif
 }
 
-// One thread waits in epoll on a pidfd per child and on an eventfd that announces new children, so each start and
-// each end costs it a constant amount of work however many children run. Where the kernel has no pidfds it looks
-// at the children that have none every 100 ms instead.
+// One thread waits in epoll on a pidfd per child, so each start and each end costs a constant amount of work
+// however many children run. The starting thread puts the child's pidfd into the set itself, so a start does not
+// wake the reaper; it wakes when a child ends. Where the kernel has no pidfds the child is handed over through an
+// eventfd and looked at every 100 ms.
 class ChildReaper {
  public:
   static ChildReaper& Instance() {
@@ -42,6 +42,16 @@ class ChildReaper {
   }
 
   void Add(pid_t pid) {
+    if (epoll_ >= 0) {
+      const int pidfd = OpenPidfd(pid);
+      if (pidfd >= 0) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = Key(pid, pidfd);
+        if (epoll_ctl(epoll_, EPOLL_CTL_ADD, pidfd, &event) == 0) return;
+        close(pidfd);
+      }
+    }
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       arrived_.push_back(pid);
@@ -62,23 +72,16 @@ class ChildReaper {
     }
   }
 
+  // An event names its child and the child's pidfd, so the reaper keeps no table of its own.
+  static uint64_t Key(pid_t pid, int pidfd) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(pid)) << 32) | static_cast<uint32_t>(pidfd);
+  }
+
   void Run() {
-    std::unordered_map<pid_t, int> watched;  // pid -> its pidfd
-    std::vector<pid_t> unwatched;            // children we can only look in on
+    std::vector<pid_t> unwatched;  // children we can only look in on
     std::array<epoll_event, 64> events{};
     for (;;) {
-      for (const pid_t pid : TakeArrivals()) {
-        const int pidfd = epoll_ >= 0 ? OpenPidfd(pid) : -1;
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.u64 = static_cast<uint64_t>(pid);
-        if (pidfd >= 0 && epoll_ctl(epoll_, EPOLL_CTL_ADD, pidfd, &event) == 0) {
-          watched.emplace(pid, pidfd);
-        } else {
-          if (pidfd >= 0) close(pidfd);
-          unwatched.push_back(pid);
-        }
-      }
+      for (const pid_t pid : TakeArrivals()) unwatched.push_back(pid);
       std::erase_if(unwatched, Reaped);
 
       const int timeout = !unwatched.empty() || epoll_ < 0 || wake_ < 0 ? 100 : -1;
@@ -88,16 +91,15 @@ class ChildReaper {
       }
       const int ready = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), timeout);
       for (int i = 0; i < ready; ++i) {
-        if (events[static_cast<std::size_t>(i)].data.u64 == kWakeKey) {
+        const uint64_t key = events[static_cast<std::size_t>(i)].data.u64;
+        if (key == kWakeKey) {
           uint64_t count = 0;
           [[maybe_unused]] const ssize_t got = read(wake_, &count, sizeof count);
           continue;
         }
-        const auto pid = static_cast<pid_t>(events[static_cast<std::size_t>(i)].data.u64);
-        const auto child = watched.find(pid);
-        if (child == watched.end() || !Reaped(pid)) continue;
-        close(child->second);  // closing also takes it out of the epoll set
-        watched.erase(child);
+        const auto pid = static_cast<pid_t>(key >> 32);
+        const auto pidfd = static_cast<int>(key & 0xffffffffu);
+        if (Reaped(pid)) close(pidfd);  // closing also takes it out of the epoll set
       }
     }
   }

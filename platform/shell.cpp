@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,15 +12,14 @@
 #include <array>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/child_reaper.h"
-#include "platform/detached_spawn.h"
 #include "platform/gio_library.h"
+#include "platform/program_spawn.h"
 #include "platform/window_state.h"
 
 namespace {
@@ -147,23 +146,23 @@ enum class FileKind { Missing, Denied, Directory, Program, NotNative, NotExecuta
 // script). Anything else would be fed to /bin/sh by the exec fallback, which turns a text file from a FAT volume
 // (where every file carries the execute bit) into a shell script.
 bool LooksNative(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return true;  // execute-only files cannot be read; let the kernel judge them
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return true;  // execute-only files cannot be read; let the kernel judge them
   std::array<char, 4> head{};
-  in.read(head.data(), head.size());
-  const auto got = in.gcount();
+  ssize_t got;
+  do {
+    got = read(fd, head.data(), head.size());
+  } while (got < 0 && errno == EINTR);
+  close(fd);
   if (got >= 2 && head[0] == '#' && head[1] == '!') return true;
   return got == 4 && head[0] == '\x7f' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
 }
 
 FileKind Classify(const std::string& path) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (ec || !fs::exists(st)) {
-    return ec == std::errc::permission_denied ? FileKind::Denied : FileKind::Missing;
-  }
-  if (fs::is_directory(st)) return FileKind::Directory;
-  if (!fs::is_regular_file(st)) return FileKind::Other;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return errno == EACCES ? FileKind::Denied : FileKind::Missing;
+  if (S_ISDIR(st.st_mode)) return FileKind::Directory;
+  if (!S_ISREG(st.st_mode)) return FileKind::Other;
   if (access(path.c_str(), X_OK) != 0) return FileKind::NotExecutable;
   return LooksNative(path) ? FileKind::Program : FileKind::NotNative;
 }
@@ -251,13 +250,11 @@ unsigned SpawnDetached(const std::string& program, const std::string& argv0, con
     env.reset(g_environ_setenv(env.release(), "DESKTOP_STARTUP_ID", ctx.startupId.c_str(), TRUE));
   }
 
-  // posix_spawn is built on a vfork-style clone: it shares our memory instead of copying the launcher's page
-  // tables, and returns once the program's exec has succeeded or failed, so a program that cannot be executed is
-  // reported, not taken for started. The program is our child until we end; the reaper collects it if it ends
-  // first.
-  DetachedSpawnSettings spawn;
+  // The spawn shares our memory instead of copying the launcher's page tables, and returns once the program's
+  // exec has succeeded or failed, so a program that cannot be executed is reported, not taken for started. The
+  // program is our child until we end; the reaper collects it if it ends first.
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, program.c_str(), &spawn.actions, &spawn.attributes, argv.data(), env.get());
+  const int error = SpawnProgram(program.c_str(), argv.data(), env.get(), &pid);
   if (error != 0) return SpawnErrnoCode(error);
   ReapWhenEnded(pid);
   ctx.pid = pid;

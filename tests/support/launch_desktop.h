@@ -5,6 +5,7 @@
 // Layout under Root():
 //   bin/tarvo-probe          the probe, first on PATH, and every handler's program
 //   work/apps/probe          the probe as a program in a folder of its own
+//   work/apps/lost-interpreter  an executable script whose "#!" names no file
 //   work/start/              an empty start folder
 //   work/docs/report.tarvodoc, notes.txt, data.bin (unknown binary type), script.tarvodoc (text with the execute
 //                            bit and no "#!")
@@ -74,6 +75,8 @@ class LaunchDesktop {
     std::ofstream(Docs() / "script.tarvodoc") << "touch should-never-exist\n";
     fs::permissions(Docs() / "script.tarvodoc", fs::perms::owner_exec, fs::perm_options::add);
     std::ofstream(PlainFile()) << "not a folder\n";
+    std::ofstream(Apps() / "lost-interpreter") << "#!/nonexistent/tarvo-shell\n";
+    fs::permissions(Apps() / "lost-interpreter", fs::perms::owner_exec, fs::perm_options::add);
 
     sandbox_.AddMimeType("application/x-tarvo-test-doc", "*.tarvodoc");
     sandbox_.UpdateMimeDatabase();

@@ -95,6 +95,7 @@ const RefusalCase kRefusals[] = {
     {"NoExecuteBit", "{docs}/data.bin", SE_ERR_NOASSOC, ERROR_ACCESS_DENIED},
     {"FolderAsProgram", "{work}", 0, ERROR_ACCESS_DENIED},
     {"ExecutableWithoutInterpreter", "{docs}/script.tarvodoc x", ERROR_FILE_NOT_FOUND, ERROR_BAD_FORMAT},
+    {"InterpreterMissingAtExec", "{apps}/lost-interpreter", ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND},
     {"UnbalancedQuote", "{apps}/probe 'a", ERROR_FILE_NOT_FOUND, ERROR_BAD_FORMAT},
     {"AddressWithoutHandler", "no-such-scheme-tarvo:x", SE_ERR_NOASSOC, ERROR_FILE_NOT_FOUND},
 };
