@@ -18,7 +18,6 @@
 #include <utility>
 
 #include "platform/dialog.h"
-#include "platform/font_warmup.h"
 #include "platform/native_window.h"
 #include "platform/resource.h"
 #include "platform/text_codec.h"
@@ -308,7 +307,6 @@ struct TApplication::Toolkit {
 
 TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::make_unique<Toolkit>()) {
   if (!QApplication::instance()) Qt->app = std::make_unique<QApplication>(gArgc, gArgv);
-  FinishFontWarmUp();
   QApplication::setApplicationName(DecodeBytes(Name));
   QApplication::setQuitOnLastWindowClosed(false);
   // Over the style Qt chose (the desktop's, or one the user asked for), made afresh: the application deletes the

@@ -17,6 +17,7 @@
 
 #include "platform/device_context.h"
 #include "platform/drag_drop_internal.h"
+#include "platform/font_warmup.h"
 #include "platform/native_controls.h"
 #include "platform/native_window.h"
 #include "platform/resource.h"
@@ -29,6 +30,7 @@ namespace {
 // Asking the database for the family costs little; matching a font that is not there (QFontInfo) loads a font
 // engine and the system's whole fallback list first.
 QFont DialogFont(const TDialogTemplate& t) {
+  FinishFontWarmUp();  // the first font the program asks for
   const QString family = QString::fromLatin1(t.fontName);
   if (QFontDatabase::hasFamily(family)) return QFont(family, t.fontPoints);
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
