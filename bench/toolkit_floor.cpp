@@ -1,5 +1,6 @@
 // The toolkit's floor: what any Qt Widgets program pays to put one window with a line of text on the screen. It
-// shows a small window and quits at its first paint, as an AutoRun Start File makes the launcher do.
+// shows a small window and quits at its first paint. (An AutoRun Start File ends the launcher when its window is
+// first on screen, before its dialog is painted.)
 #include <QApplication>
 #include <QLabel>
 #include <QPaintEvent>
