@@ -4,13 +4,13 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QExposeEvent>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
-#include <QExposeEvent>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
