@@ -10,7 +10,8 @@
 #include <vector>
 
 // A session of its own, stdin on /dev/null (or on `standardInput`), no descriptor beyond stderr, every signal at
-// its default and none blocked. Callers may add their own file actions before spawning.
+// its default and none blocked. Callers may add their own file actions before spawning. The program starts of the
+// launcher take the same settings through SpawnProgram (program_spawn.h); keep the two alike.
 class DetachedSpawnSettings {
  public:
   explicit DetachedSpawnSettings(int standardInput = -1) {
