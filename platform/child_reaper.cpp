@@ -99,7 +99,12 @@ class ChildReaper {
         }
         const auto pid = static_cast<pid_t>(key >> 32);
         const auto pidfd = static_cast<int>(key & 0xffffffffu);
-        if (Reaped(pid)) close(pidfd);  // closing also takes it out of the epoll set
+        if (!Reaped(pid)) continue;
+        // Taken out of the set before it is closed: a child being started holds a copy of our descriptors until
+        // its exec, and while it does, closing alone would leave the registration alive. It would fire again
+        // and close whatever pidfd had taken the number by then, leaving that child unreaped.
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, pidfd, nullptr);
+        close(pidfd);
       }
     }
   }
