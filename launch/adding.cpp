@@ -20,10 +20,16 @@ constexpr const char* kNotAProgramText =
     "NEVER use SHORTCUT (*.LNK)\n\nAlways use Programs (*.EXE or *.COM or *.BAT)\nor registered documents.\n";
 
 // Appends a checked entry made from `path` at the end of the list. A path too long for an entry is refused
-// whole rather than cut into a command that names another file. Returns whether the entry was added.
+// whole rather than cut into a command that names another file; so is a file name holding a line break, which
+// would be saved as two lines of the Start File, the second read back as an entry of its own. Returns whether the
+// entry was added.
 bool AppendEntryFromPath(tarvoTDLGClient& dialog, const std::string& path) {
   if (!PathFitsEntry(path)) {
     dialog.MessageBox("This path is too long for an entry:\n" + path, "Warning", MB_OK);
+    return false;
+  }
+  if (path.find_first_of("\r\n") != std::string::npos) {
+    dialog.MessageBox("A Start File cannot keep a path with a line break:\n" + path, "Warning", MB_OK);
     return false;
   }
   SetEntryFromPath(dialog.CurrentEntry, path);

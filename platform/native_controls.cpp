@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QValidator>
+#include <algorithm>
 #include <limits>
 
 #include "platform/list_box_window.h"
@@ -52,20 +53,45 @@ class CheckBoxWindow : public QCheckBox, public TNativeWindow {
   }
 };
 
-// Refuses typing beyond a byte capacity and, without automatic horizontal scrolling, beyond the visible width.
+// Refuses typing beyond a byte capacity and, without automatic horizontal scrolling, beyond the visible width. Of
+// what the user pastes, only the first line goes in, as in any single-line edit of the original platform: a line
+// break in a field would become a line break in the item, and the item two lines of the Start File.
 class EditLimits : public QValidator {
  public:
-  EditLimits(QLineEdit* edit, bool limitToWidth) : QValidator(edit), Edit(edit), LimitToWidth(limitToWidth) {}
+  EditLimits(QLineEdit* edit, bool limitToWidth) : QValidator(edit), Edit(edit), LimitToWidth(limitToWidth) {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { Before = text; });
+  }
 
-  State validate(QString& input, int&) const override {
+  State validate(QString& input, int& pos) const override {
+    if (!Setting) KeepFirstLineOfInsertion(input, pos);
     if (EncodeText(input).size() > Capacity) return Invalid;
     if (LimitToWidth && Edit->fontMetrics().horizontalAdvance(input) > VisibleWidth()) return Invalid;
     return Acceptable;
   }
 
   std::size_t Capacity = 30000;
+  bool Setting = false;  // the program is setting the text: it is shown as it is
 
  private:
+  // The insertion is what stands between the parts that `input` shares with the text before the change; the
+  // cursor is at its end.
+  void KeepFirstLineOfInsertion(QString& input, int& pos) const {
+    const qsizetype end = std::clamp<qsizetype>(pos, 0, input.size());
+    qsizetype start = 0;
+    while (start < end && start < Before.size() && input[start] == Before[start]) ++start;
+    qsizetype kept = 0;  // characters after the insertion, shared with the text before
+    while (kept < input.size() - end && kept < Before.size() - start &&
+           input[input.size() - 1 - kept] == Before[Before.size() - 1 - kept])
+      ++kept;
+    const qsizetype insertionEnd = input.size() - kept;
+    for (qsizetype i = start; i < insertionEnd; ++i) {
+      if (input[i] != QLatin1Char('\n') && input[i] != QLatin1Char('\r')) continue;
+      input.remove(i, insertionEnd - i);
+      pos = static_cast<int>(i);
+      return;
+    }
+  }
+
   int VisibleWidth() const {
     const QMargins margins = Edit->textMargins();
     return Edit->contentsRect().width() - margins.left() - margins.right() - 4;
@@ -73,6 +99,7 @@ class EditLimits : public QValidator {
 
   QLineEdit* Edit;
   bool LimitToWidth;
+  QString Before;
 };
 
 // Keeps the bytes it is given until the user edits the text. Setting the text always raises EN_CHANGE, also when
@@ -143,7 +170,9 @@ class EditWindow : public QLineEdit, public TNativeWindow {
   void ShowNow() {
     if (!Pending) return;
     Pending = false;
+    Limits->Setting = true;
     setText(DecodeBytes(Bytes));
+    Limits->Setting = false;
     setCursorPosition(0);
   }
 

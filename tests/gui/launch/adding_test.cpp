@@ -237,27 +237,38 @@ TEST_F(AddingTest, AfterAnAddTheFieldsWriteBackTheSelectedItemsOwnEntry) {
   }
 }
 
-TEST_F(AddingTest, APathTooLongForAnEntryIsRefusedWithAMessageNamingIt) {
+// A path an entry cannot keep is refused whole, with a message naming it: one too long for the command or its
+// folder, and a file name holding a line break (saved, it would become two lines and the second an entry).
+TEST_F(AddingTest, APathAnEntryCannotKeepIsRefusedWithAMessageNamingIt) {
   const std::string longCommand = "/" + std::string(CommandCapacity, 'c');
   const std::string longFolder = "/" + std::string(FolderCapacity, 'd') + "/f";
-  for (const std::string& path : {longCommand, longFolder}) {
-    SCOPED_TRACE(path.size());
+  const std::string tooLong = "This path is too long for an entry:\n";
+  const std::string lineBreak = "A Start File cannot keep a path with a line break:\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {longCommand, tooLong},
+      {longFolder, tooLong},
+      {"/apps/tool\n/bin/sh", lineBreak},
+      {"/apps/tool\r", lineBreak},
+  };
+  for (const auto& [path, message] : cases) {
+    SCOPED_TRACE(path);
     Fill({B}, 0);
     boxes.clear();
     AddChosen(path);
     EXPECT_EQ(Items(), std::vector<std::string>{B});
     EXPECT_EQ(dialog->ListChanged, 0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "This path is too long for an entry:\n" + path);
+    EXPECT_EQ(boxes[0].text, message + path);
   }
 
   // In a drop, the other files still come.
   Fill({B}, 0);
   boxes.clear();
-  Drop({File(longCommand), File(Tool())});
+  Drop({File(longCommand), File("/apps/two\nlines"), File(Tool())});
   EXPECT_EQ(Items(), (std::vector<std::string>{B, Added(Tool(), Apps())}));
-  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_EQ(boxes.size(), 2u);
   EXPECT_NE(boxes[0].text.find(longCommand), std::string::npos);
+  EXPECT_EQ(boxes[1].text, lineBreak + "/apps/two\nlines");
 }
 
 TEST_F(AddingTest, AddThroughTheRealFileDialogOpensInTheCurrentFolder) {

@@ -1,6 +1,8 @@
 // Editing the list on the real main dialog: the fields of the selected entry, removing and moving, check marks,
 // and dragging the window by the dialog's background.
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
 
 #include <string>
@@ -180,6 +182,40 @@ TEST_F(ListEditingTest, FieldsRefuseInputBeyondTheEntrysCapacities) {
   EXPECT_EQ(stored.Command, std::string(CommandCapacity, 'c'));
   EXPECT_EQ(stored.Folder, std::string(taken, 'w'));
 }
+
+// Of pasted text only the first line goes into a field, in place of the selection; a line break in an item would
+// split it into two lines of the Start File.
+struct PasteCase {
+  const char* name;
+  const char* clipboard;
+  bool selectAll;
+  const char* command;
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
+
+class PasteTest : public EntryListTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PasteTest, TakesTheFirstLineOfTheClipboard) {
+  Fill({A, B}, 1);
+  QWidget* edit = Control(IDC_COMMAND);
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClick(edit, Qt::Key_Left);
+  if (GetParam().selectAll) QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QGuiApplication::clipboard()->setText(QString::fromUtf8(GetParam().clipboard));
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+
+  EXPECT_EQ(Field(IDC_COMMAND), GetParam().command);
+  EXPECT_EQ(Items(), (std::vector<std::string>{A, EntryText(GetParam().command, "/apps/", "1", 0)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clipboards, PasteTest,
+    ::testing::Values(PasteCase{"OneLine", "x", false, "/apps/xb"},
+                      PasteCase{"TrailingLineFeed", "/opt/tool\n", true, "/opt/tool"},
+                      PasteCase{"SeveralLinesInTheMiddle", "x\r\ny\nz", false, "/apps/xb"},
+                      PasteCase{"LineBreakFirst", "\nx", false, "/apps/b"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A frame that notes what it is sent, around a main dialog of its own.
 class NotingFrame : public SDIDecFrame {
