@@ -13,6 +13,7 @@
 
 #include "controls/qel_check_list.h"
 #include "launch/launch_entry.h"
+#include "platform/file_dialog.h"
 #include "platform/shell.h"
 #include "support/dialog_fixture.h"
 #include "support/probe_log.h"
@@ -165,6 +166,45 @@ TEST_F(LauncherTest, StartAllAsksToSaveFirst) {
     kept << std::ifstream(startFile).rdbuf();
     EXPECT_EQ(kept.str(), "as it was");
   }
+}
+
+// With only check marks changed, "Start all" saves them without asking once; the close that follows the starts
+// does not try again when that save failed or its "Save as" was cancelled.
+TEST_F(LauncherTest, StartAllTriesTheSilentSaveOfCheckMarksOnce) {
+  int saveDialogs = 0;
+  SetFileDialogResponder([&saveDialogs](FileDialogKind kind, TOpenSaveDialog::TData&) {
+    if (kind == FileDialogKind::Save) ++saveDialogs;
+    return IDCANCEL;
+  });
+  struct Row {
+    const char* name;
+    std::string startFile;
+    std::size_t boxes;
+    int saveDialogs;
+  };
+  for (const Row& row : {Row{"save fails", (root_ / "gone" / "list.str").string(), 1, 0},
+                         Row{"no file name, Save as cancelled", "", 0, 1}}) {
+    SCOPED_TRACE(row.name);
+    StartProgram("");
+    starts_.clear();
+    boxes.clear();
+    saveDialogs = 0;
+    dialog->StartFileName = row.startFile;
+    Fill({Item(Probe() + " checked", "", true)});
+    dialog->ChecksChanged = 1;
+
+    Press(IDC_STARTALL);
+
+    ASSERT_EQ(boxes.size(), row.boxes);
+    if (row.boxes) {
+      EXPECT_EQ(boxes[0].text.rfind("Cannot save the Start File\n", 0), 0u) << boxes[0].text;
+    }
+    EXPECT_EQ(saveDialogs, row.saveDialogs);
+    EXPECT_EQ(OpenedCommands().size(), 1u);
+    EXPECT_TRUE(DialogClosed());
+  }
+  SetFileDialogResponder(nullptr);
+  EXPECT_FALSE(fs::exists(root_ / "gone"));
 }
 
 }  // namespace
