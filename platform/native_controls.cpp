@@ -62,15 +62,24 @@ class EditLimits : public QValidator {
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { Before = text; });
   }
 
+  // What the program sets is shown whole, also beyond a limit; the edit undoes a refused change only when the text
+  // before it was accepted, so such a text must count as accepted for the limits to hold afterwards. The user may
+  // then narrow a text wider than the field, but no change may leave more bytes than the entry keeps: they would be
+  // cut off when the text is written back.
   State validate(QString& input, int& pos) const override {
-    if (!Setting) KeepFirstLineOfInsertion(input, pos);
+    if (Setting) return Acceptable;
+    KeepFirstLineOfInsertion(input, pos);
     if (EncodeText(input).size() > Capacity) return Invalid;
-    if (LimitToWidth && Edit->fontMetrics().horizontalAdvance(input) > VisibleWidth()) return Invalid;
+    if (LimitToWidth) {
+      const QFontMetrics metrics = Edit->fontMetrics();
+      const int width = metrics.horizontalAdvance(input);
+      if (width > VisibleWidth() && width > metrics.horizontalAdvance(Before)) return Invalid;
+    }
     return Acceptable;
   }
 
   std::size_t Capacity = 30000;
-  bool Setting = false;  // the program is setting the text: it is shown as it is
+  bool Setting = false;  // the program is setting the text
 
  private:
   // The insertion is what stands between the parts that `input` shares with the text before the change; the

@@ -183,6 +183,45 @@ TEST_F(ListEditingTest, FieldsRefuseInputBeyondTheEntrysCapacities) {
   EXPECT_EQ(stored.Folder, std::string(taken, 'w'));
 }
 
+// A text the program shows beyond a field's limit stays whole: typing cannot add to it, and no change may leave
+// more bytes than the entry keeps (a Windows-1252 text takes more bytes once it is typed into, as UTF-8). A text
+// wider than the folder field may still be shortened.
+TEST_F(ListEditingTest, FieldsShownBeyondALimitTakeNoMoreAndLoseNothing) {
+  const std::string wide(150, 'w');
+  const std::string legacy(200, '\xFC');  // "ü" in Windows-1252: 400 bytes as UTF-8
+  struct Row {
+    const char* name;
+    int edit;
+    std::string command, folder;
+    Qt::Key key;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"wider than the field, typed into", IDC_FOLDER, "/bin/c", "/" + wide, Qt::Key_W, "/" + wide},
+      {"wider than the field, shortened", IDC_FOLDER, "/bin/c", "/" + wide, Qt::Key_Backspace, "/" + wide.substr(1)},
+      {"over the capacity as UTF-8, shortened", IDC_COMMAND, "/" + legacy, "/", Qt::Key_Backspace, "/" + legacy},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string item = EntryText(row.command, row.folder);
+    Fill({item}, 0);
+    auto* edit = qobject_cast<QLineEdit*>(Control(row.edit));
+    ASSERT_NE(edit, nullptr);
+    if (row.edit == IDC_FOLDER) {
+      ASSERT_GT(edit->fontMetrics().horizontalAdvance(QString::fromStdString(row.folder)), edit->width());
+    }
+    QTest::keyClick(edit, Qt::Key_End);
+    for (int i = 0; i < 3; ++i) {
+      QTest::keyClick(edit, row.key);
+      if (row.key == Qt::Key_Backspace) break;
+    }
+    EXPECT_EQ(Field(row.edit), row.shown);
+    LaunchEntry stored;
+    SplitEntry(stored, Items()[0]);
+    EXPECT_EQ(row.edit == IDC_FOLDER ? stored.Folder : stored.Command, row.shown);
+  }
+}
+
 // Of pasted text only the first line goes into a field, in place of the selection; a line break in an item would
 // split it into two lines of the Start File.
 struct PasteCase {
