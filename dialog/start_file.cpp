@@ -30,6 +30,14 @@ void EnterFolderOf(const std::string& path) {
   std::filesystem::current_path(path.substr(0, slash + 1), ignored);
 }
 
+// A name given relative to the current folder, made whole before that folder changes (here, and at every start),
+// so that saving still writes this file and not one of the same name elsewhere.
+std::string WholePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path whole = std::filesystem::absolute(path, error);
+  return error ? path : whole.string();
+}
+
 }  // namespace
 
 void tarvoTDLGClient::LoadStartFile(const std::string& path) {
@@ -51,7 +59,7 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
 
   SendDlgItemMessage(IDC_AUTORUN, BM_SETCHECK, AutoRunPending == 1 ? BST_CHECKED : BST_UNCHECKED);
   if (Parent) Parent->SetCaption(CaptionPrefix + "[" + path + "]");
-  StartFileName = path;
+  StartFileName = WholePath(path);
   EnterFolderOf(path);
   ListChanged = 0;
   ProgramList->SetSelIndex(0);

@@ -119,7 +119,7 @@ TEST_F(StartFileTest, CommandLineFileFillsTheDialogByAbsoluteOrRelativePath) {
     fs::current_path(root_);
     Start(path);
     EXPECT_EQ(Caption(), kPrefix + ("[" + path + "]"));
-    EXPECT_EQ(dialog->StartFileName, path);
+    EXPECT_EQ(dialog->StartFileName, (root_ / "my lists" / "team.STR").string());
     EXPECT_EQ(fs::current_path(), root_ / "my lists");
     EXPECT_EQ(Items(), (std::vector<std::string>{first, second}));
     EXPECT_FALSE(AutoRunBox());
@@ -127,6 +127,38 @@ TEST_F(StartFileTest, CommandLineFileFillsTheDialogByAbsoluteOrRelativePath) {
     EXPECT_EQ(qobject_cast<QLineEdit*>(Control(IDC_COMMAND))->text().toStdString(), "/usr/bin/xterm -e top");
     EXPECT_EQ(dialog->ListChanged, 0);
     EXPECT_TRUE(boxes.empty());
+  }
+}
+
+// The folder changes when the file is loaded and at every start; a save still writes the file that was named,
+// never a file of the same name in the folder that is current by then.
+TEST_F(StartFileTest, CommandLineFileNamedRelativelyIsSavedWhereItIs) {
+  const fs::path work = root_ / "work";
+  const std::vector<std::string> items = {Item("/bin/a", work.string()), Item("/bin/b", "/")};
+  for (const bool started : {false, true}) {
+    SCOPED_TRACE(started ? "after a start from another folder" : "after the load");
+    const fs::path file = root_ / "lists" / "team.STR";
+    WriteBytes(file, FormatStartFile(false, items));
+    const fs::path decoy = (started ? work : root_ / "lists") / "lists" / "team.STR";
+    WriteBytes(decoy, "decoy");
+    fs::current_path(root_);
+    Start("lists/team.STR");
+    if (started) {
+      Press(IDC_START);
+      ASSERT_EQ(fs::current_path(), work);
+    }
+    dialog->ProgramList->SetSelIndex(1);
+    Press(IDC_REMOVE);
+    answers.push_back(IDYES);
+    Press(IDC_EXIT);
+
+    EXPECT_TRUE(DialogClosed());
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {items[0]}));
+    EXPECT_EQ(ReadBytes(decoy), "decoy");
+    boxes.clear();
+    fs::remove_all(root_ / "lists");
+    fs::remove_all(work);
   }
 }
 
