@@ -201,7 +201,7 @@ bool TFrameWindow::Create() {
   auto* window = new FrameWindow(*this);
   HWindow = window->Handle();
   HWindow->object = this;
-  window->setWindowTitle(DecodeBytes(Title));
+  window->setWindowTitle(TitleText(Title));
 
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint;

@@ -235,7 +235,7 @@ bool TDialog::Create() {
   auto* window = new DialogWindow(parentWidget, Parent ? Parent->HWindow : nullptr, Attr.Id);
   const QFont font = DialogFont(*t);
   window->setFont(font);
-  window->setWindowTitle(DecodeBytes(t->caption));
+  window->setWindowTitle(TitleText(t->caption));
   window->setObjectName(QString::fromLatin1(GetClassName()));
   const BaseUnits units = DialogBaseUnits(font);
   const QRect frame = ToPixels(units, t->x, t->y, t->cx, t->cy);

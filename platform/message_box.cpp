@@ -30,7 +30,7 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
 
   QWidget* parent = WidgetOf(owner);
   QMessageBox box(parent ? parent->window() : nullptr);
-  box.setWindowTitle(DecodeBytes(caption));
+  box.setWindowTitle(TitleText(caption));
   box.setText(DecodeBytes(text));
   box.setTextFormat(Qt::PlainText);
   switch (type & 0xF0) {

@@ -27,3 +27,11 @@ QString DecodeBytes(std::string_view bytes) {
 }
 
 std::string EncodeText(const QString& text) { return text.toStdString(); }
+
+QString TitleText(std::string_view bytes) {
+  return DecodeBytes(bytes).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+std::string TitleBytes(QString title) {
+  return EncodeText(title.replace(QStringLiteral("[*][*]"), QStringLiteral("[*]")));
+}

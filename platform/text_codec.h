@@ -9,3 +9,9 @@
 QString DecodeBytes(std::string_view bytes);
 // What the user types is stored as UTF-8.
 std::string EncodeText(const QString& text);
+
+// A window title shows its text as written: Qt takes "[*]" in a title for the place of its modified mark and
+// would drop it.
+QString TitleText(std::string_view bytes);
+// The text of a title made by TitleText.
+std::string TitleBytes(QString title);

@@ -226,10 +226,10 @@ TNativeWindow* TNativeWindow::FromWidget(const QWidget* widget) {
 LRESULT TNativeWindow::NativeProc(UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
     case WM_SETTEXT:
-      Owner->setWindowTitle(DecodeBytes(*reinterpret_cast<const std::string*>(lParam)));
+      Owner->setWindowTitle(TitleText(*reinterpret_cast<const std::string*>(lParam)));
       return TRUE;
     case WM_GETTEXT:
-      *reinterpret_cast<std::string*>(lParam) = EncodeText(Owner->windowTitle());
+      *reinterpret_cast<std::string*>(lParam) = TitleBytes(Owner->windowTitle());
       return static_cast<LRESULT>(reinterpret_cast<std::string*>(lParam)->size());
     default:
       return 0;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 #include <deque>
 #include <filesystem>
@@ -112,14 +113,15 @@ class StartFileTest : public MainDialogTest {
 TEST_F(StartFileTest, CommandLineFileFillsTheDialogByAbsoluteOrRelativePath) {
   const std::string first = Item("/usr/bin/xterm -e top", "/home/ana/");
   const std::string second = Item("/opt/B\xfcro/run %1", "/opt/B\xfcro/", true);
-  WriteBytes(root_ / "my lists" / "team.STR", first + "\r\n\r\nab\r\n" + second);
+  WriteBytes(root_ / "my lists" / "team[*].STR", first + "\r\n\r\nab\r\n" + second);
 
-  for (const std::string& path : {(root_ / "my lists" / "team.STR").string(), std::string("my lists/team.STR")}) {
+  for (const std::string& path : {(root_ / "my lists" / "team[*].STR").string(), std::string("my lists/team[*].STR")}) {
     SCOPED_TRACE(path);
     fs::current_path(root_);
     Start(path);
     EXPECT_EQ(Caption(), kPrefix + ("[" + path + "]"));
-    EXPECT_EQ(dialog->StartFileName, (root_ / "my lists" / "team.STR").string());
+    EXPECT_EQ(FrameWidget()->windowHandle()->title().toStdString(), Caption()) << "as the desktop shows it";
+    EXPECT_EQ(dialog->StartFileName, (root_ / "my lists" / "team[*].STR").string());
     EXPECT_EQ(fs::current_path(), root_ / "my lists");
     EXPECT_EQ(Items(), (std::vector<std::string>{first, second}));
     EXPECT_FALSE(AutoRunBox());
