@@ -49,7 +49,11 @@ void AssociateStrFiles(const std::string& modulePath) {
   // Linux paths are mixed case, so this program's own path is upper-cased too: the comparison ignores letter case,
   // and the next start finds its own association and stays quiet.
   const std::string program = ProgramOfAssociation(UpperCase(value));
-  if (!NamesLauncher(program) || program == UpperCase(modulePath)) return;
+  if (!NamesLauncher(program)) return;
+  if (program == UpperCase(modulePath)) {
+    CompleteStartFileType(modulePath);
+    return;
+  }
 
   const std::string association = QuoteProgramPath(modulePath) + " ^.str";
   // A write that did not happen is no change to announce.

@@ -85,21 +85,22 @@ std::string DesktopEntry(const std::string& program) {
   return entry;
 }
 
-// Leaves an unchanged file alone, so the databases see no change where there is none.
-void WriteFile(const QString& path, const std::string& content) {
+// Leaves an unchanged file alone, so the databases see no change where there is none. Returns whether the file
+// holds `content` now.
+bool WriteFile(const QString& path, const std::string& content) {
   QFile existing(path);
   if (existing.open(QIODevice::ReadOnly) && existing.size() == static_cast<qint64>(content.size()) &&
       existing.readAll().toStdString() == content) {
-    return;
+    return true;
   }
   existing.close();
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return;
+  if (!file.open(QIODevice::WriteOnly)) return false;
   if (file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size())) {
     file.cancelWriting();
-    return;
+    return false;
   }
-  file.commit();
+  return file.commit();
 }
 
 // Runs a database tool on `folder` when it is installed, and waits for it a bounded time.
@@ -118,20 +119,27 @@ void RunTool(const char* tool, const std::string& folder) {
   }
 }
 
+std::string MimeFolder() { return UserDataFolder() + "/mime"; }
+std::string ApplicationsFolder() { return UserDataFolder() + "/applications"; }
+std::string MimeAppsFile() { return UserConfigFolder() + "/mimeapps.list"; }
+
 // Start Files open in `program`: the MIME type with its globs, the desktop entry that handles it, that entry as the
-// type's default, and the desktop's caches brought up to date. Each step that fails leaves the others to be done.
-void RegisterStartFileType(const std::string& program) {
-  const std::string mime = UserDataFolder() + "/mime";
-  const std::string applications = UserDataFolder() + "/applications";
-  const std::string config = UserConfigFolder();
+// type's default unless `keepDefault`, and the desktop's caches brought up to date. Each step that fails leaves the
+// others to be done; a database whose file could not be written is not brought up to date, which saves a folder
+// that cannot be written the tools' time at every start.
+void RegisterStartFileType(const std::string& program, bool keepDefault = false) {
+  const std::string mime = MimeFolder();
+  const std::string applications = ApplicationsFolder();
   QDir dir;
-  if (dir.mkpath(Path(mime + "/packages"))) WriteFile(Path(mime + "/packages/tarvo.xml"), kMimePackage);
-  if (dir.mkpath(Path(applications))) WriteFile(Path(applications + "/" + kDesktopId), DesktopEntry(program));
-  if (dir.mkpath(Path(config))) {
-    WritePrivateProfileString("Default Applications", kStartFileType, kDesktopId, (config + "/mimeapps.list").c_str());
+  const bool package =
+      dir.mkpath(Path(mime + "/packages")) && WriteFile(Path(mime + "/packages/tarvo.xml"), kMimePackage);
+  const bool entry =
+      dir.mkpath(Path(applications)) && WriteFile(Path(applications + "/" + kDesktopId), DesktopEntry(program));
+  if (!keepDefault && dir.mkpath(Path(UserConfigFolder()))) {
+    WritePrivateProfileString("Default Applications", kStartFileType, kDesktopId, MimeAppsFile().c_str());
   }
-  RunTool("update-mime-database", mime);
-  RunTool("update-desktop-database", applications);
+  if (package) RunTool("update-mime-database", mime);
+  if (entry) RunTool("update-desktop-database", applications);
 }
 
 }  // namespace
@@ -145,6 +153,21 @@ void RealiseSystemBroadcast(UINT msg, WPARAM, LPARAM lParam) {
   value.resize(static_cast<std::size_t>(length));
   const std::string program = ProgramOfAssociation(value);
   if (!program.empty()) RegisterStartFileType(program);
+}
+
+void CompleteStartFileType(const std::string& program) {
+  if (program.empty()) return;
+  char handler[kValueCapacity];
+  GetPrivateProfileString("Default Applications", kStartFileType, "", handler, kValueCapacity, MimeAppsFile().c_str());
+  const bool hasDefault = handler[0] != '\0';
+  // The type file the database tool makes from the package, where the tool is there to make it.
+  const bool databaseMade = QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty() ||
+                            QFile::exists(Path(MimeFolder() + "/" + kStartFileType + ".xml"));
+  if (hasDefault && databaseMade && QFile::exists(Path(MimeFolder() + "/packages/tarvo.xml")) &&
+      QFile::exists(Path(ApplicationsFolder() + "/" + kDesktopId))) {
+    return;
+  }
+  RegisterStartFileType(program, hasDefault);
 }
 
 std::string QuoteProgramPath(const std::string& path) {

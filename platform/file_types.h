@@ -9,6 +9,10 @@
 // WM_WININICHANGE for the section "Extensions" registers the file types of the system profile with the desktop.
 void RealiseSystemBroadcast(UINT msg, WPARAM wParam, LPARAM lParam);
 
+// For a program the system profile already names for Start Files: does again what that registration left undone
+// on the desktop (it could not be written then, or was removed since). A default the user gave the type stays.
+void CompleteStartFileType(const std::string& program);
+
 // Association values of the section "Extensions" read "<program> <argument pattern>", as in "/opt/tarvo/tarvo
 // ^.str". A program path with blanks or quotes is written in double quotes, with \" and \\ standing for a quote
 // and a backslash inside them; any other path is written as it is.

@@ -26,8 +26,8 @@
 #include "platform/file_types.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
-#include "support/scoped_desktop.h"
 #include "support/file_bytes.h"
+#include "support/scoped_desktop.h"
 
 namespace {
 
@@ -206,10 +206,14 @@ TEST_F(AssociationTest, TheProgramRegistersItselfWhenItStarts) {
 
 // Existing values -----------------------------------------------------------------------------------------------
 
+// What a start makes of a value: another program's is left alone; this copy's own is kept, and what its
+// registration left undone on the desktop is done, quietly; another copy of the launcher's is taken over.
+enum class Outcome { Left, Completed, TakenOver };
+
 struct ExistingCase {
   const char* name;
   std::string value;  // {module} stands for this copy's path, {MODULE} for it in capitals
-  bool takenOver;
+  Outcome outcome;
 };
 
 void PrintTo(const ExistingCase& c, std::ostream* os) { *os << c.name; }
@@ -229,32 +233,36 @@ TEST_P(ExistingAssociationTest, OnlyAnotherCopyOfTheLauncherIsTakenOver) {
 
   AssociateStrFiles(module);
 
-  if (c.takenOver) {
+  if (c.outcome == Outcome::TakenOver) {
     EXPECT_EQ(ReadBytes(WinIni()), winIni(module + " ^.str"));
     EXPECT_EQ(beeps_, std::vector<unsigned>{0xFFFF});
-    EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), "\"" + module + "\" %f");
   } else {
     EXPECT_EQ(StateOf(WinIni()), before);
     EXPECT_TRUE(beeps_.empty());
+  }
+  if (c.outcome == Outcome::Left) {
     EXPECT_FALSE(fs::exists(DesktopEntryFile()));
+  } else {
+    EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), "\"" + module + "\" %f");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExistingAssociationTest,
-    testing::Values(ExistingCase{"AnotherProgram", "/usr/bin/geany ^.str", false},
-                    ExistingCase{"AWindowsProgram", "notepad.exe ^.str", false},
-                    ExistingCase{"LauncherOnlyAsAnArgument", "/usr/bin/editor /opt/tarvo/tarvo ^.str", false},
-                    ExistingCase{"ASimilarName", "/opt/tarvo/tarvo-old ^.str", false},
-                    ExistingCase{"EmptyValue", "", false}, ExistingCase{"ThisCopy", "{module} ^.str", false},
-                    ExistingCase{"ThisCopyInCapitals", "{MODULE} ^.STR", false},
-                    ExistingCase{"ThisCopyQuoted", "\"{module}\" ^.str", false},
-                    ExistingCase{"LauncherInAnotherFolder", "/opt/old/tarvo ^.str", true},
-                    ExistingCase{"DosLauncher", "C:\\WINDOWS\\TARVO.EXE ^.STR", true},
-                    ExistingCase{"ExeNameInMixedCase", "/opt/old/Tarvo.exe ^.str", true},
-                    ExistingCase{"QuotedCopyWithBlanks", "\"/opt/old copy/tarvo\" ^.str", true},
-                    ExistingCase{"BareName", "tarvo ^.str", true},
-                    ExistingCase{"NoArgumentPattern", "/opt/old/tarvo", true}),
+    testing::Values(ExistingCase{"AnotherProgram", "/usr/bin/geany ^.str", Outcome::Left},
+                    ExistingCase{"AWindowsProgram", "notepad.exe ^.str", Outcome::Left},
+                    ExistingCase{"LauncherOnlyAsAnArgument", "/usr/bin/editor /opt/tarvo/tarvo ^.str", Outcome::Left},
+                    ExistingCase{"ASimilarName", "/opt/tarvo/tarvo-old ^.str", Outcome::Left},
+                    ExistingCase{"EmptyValue", "", Outcome::Left},
+                    ExistingCase{"ThisCopy", "{module} ^.str", Outcome::Completed},
+                    ExistingCase{"ThisCopyInCapitals", "{MODULE} ^.STR", Outcome::Completed},
+                    ExistingCase{"ThisCopyQuoted", "\"{module}\" ^.str", Outcome::Completed},
+                    ExistingCase{"LauncherInAnotherFolder", "/opt/old/tarvo ^.str", Outcome::TakenOver},
+                    ExistingCase{"DosLauncher", "C:\\WINDOWS\\TARVO.EXE ^.STR", Outcome::TakenOver},
+                    ExistingCase{"ExeNameInMixedCase", "/opt/old/Tarvo.exe ^.str", Outcome::TakenOver},
+                    ExistingCase{"QuotedCopyWithBlanks", "\"/opt/old copy/tarvo\" ^.str", Outcome::TakenOver},
+                    ExistingCase{"BareName", "tarvo ^.str", Outcome::TakenOver},
+                    ExistingCase{"NoArgumentPattern", "/opt/old/tarvo", Outcome::TakenOver}),
     [](const testing::TestParamInfo<ExistingCase>& info) { return std::string(info.param.name); });
 
 // Program paths that need quoting ---------------------------------------------------------------------------------
@@ -334,6 +342,74 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                true, true}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+// The next start does what the registration of an earlier one left undone or what was removed since, without a
+// word; a default the user gave the type meanwhile stays theirs.
+struct LaterStartCase {
+  const char* name;
+  std::function<void(ScopedDesktop&)> before;  // before the first start
+  std::function<void(ScopedDesktop&)> after;   // between the two starts
+  const char* defaultApplication;
+};
+
+void PrintTo(const LaterStartCase& c, std::ostream* os) { *os << c.name; }
+
+class LaterStartTest : public AssociationTest, public testing::WithParamInterface<LaterStartCase> {};
+
+TEST_P(LaterStartTest, CompletesTheRegistrationQuietly) {
+  const LaterStartCase& c = GetParam();
+  const std::string module = InstallCopy("apps/lib/tarvo");
+  c.before(desktop_);
+  AssociateStrFiles(module);
+  ASSERT_EQ(Association(), module + " ^.str");
+  c.after(desktop_);
+
+  AssociateStrFiles(module);
+
+  EXPECT_EQ(beeps_.size(), 1u) << "only the first start announces";
+  EXPECT_EQ(Association(), module + " ^.str");
+  EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), "\"" + module + "\" %f");
+  EXPECT_TRUE(fs::exists(MimePackageFile()));
+  EXPECT_EQ(DefaultApplicationFor(kStartFileType), c.defaultApplication);
+  const std::string document = desktop_.root + "/team.STR";
+  WriteBytes(document, "x\r\n");
+  EXPECT_EQ(ContentTypeOf(document), kStartFileType);
+}
+
+const auto kNothing = [](ScopedDesktop&) {};
+const std::string kSearchPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaterStartTest,
+    testing::Values(LaterStartCase{"DataFolderWasAFile",
+                                   [](ScopedDesktop& d) {
+                                     WriteBytes(d.data + "-file", "not a folder");
+                                     d.Set("XDG_DATA_HOME", d.data + "-file");
+                                   },
+                                   [](ScopedDesktop& d) { d.Set("XDG_DATA_HOME", d.data); }, "tarvo.desktop"},
+                    LaterStartCase{"DatabaseToolsWereMissing",
+                                   [](ScopedDesktop& d) {
+                                     fs::create_directories(d.root + "/empty-bin");
+                                     d.Set("PATH", d.root + "/empty-bin");
+                                   },
+                                   [](ScopedDesktop& d) { d.Set("PATH", kSearchPath); }, "tarvo.desktop"},
+                    LaterStartCase{"DataFolderRemovedSince", kNothing,
+                                   [](ScopedDesktop& d) {
+                                     fs::remove_all(d.data);
+                                     fs::create_directories(d.data);
+                                   },
+                                   "tarvo.desktop"},
+                    LaterStartCase{"AnotherDefaultGivenSince", kNothing,
+                                   [](ScopedDesktop& d) {
+                                     WriteBytes(d.data + "/applications/other.desktop",
+                                                "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\n"
+                                                "MimeType=application/x-tarvo-startfile;\n");
+                                     WritePrivateProfileString("Default Applications", kStartFileType, "other.desktop",
+                                                               (d.config + "/mimeapps.list").c_str());
+                                     fs::remove(d.data + "/mime/packages/tarvo.xml");
+                                   },
+                                   "other.desktop"}),
+    [](const testing::TestParamInfo<LaterStartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AssociationTest, AGarbageSystemProfileKeepsItsBytes) {
   WriteBytes(WinIni(), kGarbage);
