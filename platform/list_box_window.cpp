@@ -27,7 +27,9 @@ constexpr WPARAM kVkPrior = 0x21;
 constexpr WPARAM kVkNext = 0x22;
 constexpr WPARAM kVkEnd = 0x23;
 constexpr WPARAM kVkHome = 0x24;
+constexpr WPARAM kVkLeft = 0x25;
 constexpr WPARAM kVkUp = 0x26;
+constexpr WPARAM kVkRight = 0x27;
 constexpr WPARAM kVkDown = 0x28;
 
 constexpr int kWheelLines = 3;
@@ -42,8 +44,12 @@ WPARAM NavigationKey(int qtKey) {
       return kVkEnd;
     case Qt::Key_Home:
       return kVkHome;
+    case Qt::Key_Left:
+      return kVkLeft;
     case Qt::Key_Up:
       return kVkUp;
+    case Qt::Key_Right:
+      return kVkRight;
     case Qt::Key_Down:
       return kVkDown;
     default:
@@ -484,9 +490,12 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
     const int page = std::max(1, WholeRows() - 1);
     int to = from;
     switch (key) {
+      // A list of one column takes Left and Right as Up and Down.
+      case kVkLeft:
       case kVkUp:
         to = Selected >= 0 ? from - 1 : from;
         break;
+      case kVkRight:
       case kVkDown:
         to = Selected >= 0 ? from + 1 : from;
         break;

@@ -205,8 +205,9 @@ TEST_F(ListBoxTest, KeysMoveTheSelectionAndNotify) {
     int to;
   };
   const Case cases[] = {
-      {Qt::Key_Down, 4, 5}, {Qt::Key_Up, 4, 3},     {Qt::Key_Home, 30, 0},           {Qt::Key_End, 3, 59},
-      {Qt::Key_Up, 0, 0},   {Qt::Key_Down, 59, 59}, {Qt::Key_PageDown, 2, 2 + page}, {Qt::Key_PageUp, 40, 40 - page},
+      {Qt::Key_Down, 4, 5},  {Qt::Key_Up, 4, 3},     {Qt::Key_Home, 30, 0},           {Qt::Key_End, 3, 59},
+      {Qt::Key_Up, 0, 0},    {Qt::Key_Down, 59, 59}, {Qt::Key_PageDown, 2, 2 + page}, {Qt::Key_PageUp, 40, 40 - page},
+      {Qt::Key_Right, 4, 5}, {Qt::Key_Left, 4, 3},
   };
   for (const Case& c : cases) {
     List->SetSelIndex(c.from);
