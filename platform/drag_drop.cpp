@@ -1,5 +1,6 @@
 #include "platform/drag_drop.h"
 
+#include <QByteArray>
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
@@ -23,11 +24,19 @@ std::set<HDROP>& LiveDrops() {
   return drops;
 }
 
+// The path as the bytes the file system holds. A name that is not UTF-8 text comes percent-encoded, and decoding
+// the address to text would put replacement characters in place of those bytes.
+std::string LocalPath(const QUrl& url) {
+  std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+  if (const QString host = url.host(); !host.isEmpty()) path = "//" + host.toStdString() + path;
+  return path;
+}
+
 std::vector<std::string> LocalFiles(const QMimeData* data) {
   std::vector<std::string> files;
   if (!data || !data->hasUrls()) return files;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+    if (url.isLocalFile()) files.push_back(LocalPath(url));
   }
   return files;
 }

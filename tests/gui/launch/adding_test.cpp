@@ -210,6 +210,24 @@ TEST_F(AddingTest, DroppedFilesAreAppendedInTheirOrder) {
   EXPECT_EQ(dialog->ListChanged, 1);
 }
 
+// A dropped file is named by the bytes of its name, also where they are not UTF-8 text or hold characters that an
+// address encodes.
+TEST_F(AddingTest, DroppedFilesKeepTheBytesOfTheirNames) {
+  Fill({B}, 0);
+  QList<QUrl> urls;
+  std::vector<std::string> expected{B};
+  for (const std::string name : {"caf\xe9 tool", "50% #1 ?tool", "b\xc3\xbcro"}) {
+    const std::string path = Apps() + name;
+    std::ofstream(path) << "#!/bin/sh\n";
+    fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
+    urls.push_back(QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/")));
+    expected.push_back(Added(path, Apps()));
+  }
+  Drop(urls);
+  EXPECT_EQ(Items(), expected);
+  EXPECT_TRUE(boxes.empty()) << boxes[0].caption;
+}
+
 TEST_F(AddingTest, ADropWithoutFilesStillMarksTheListChanged) {
   Fill({B}, 0);
   // The window does not take a drag that carries no local file ...
