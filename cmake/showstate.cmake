@@ -1,6 +1,6 @@
 # tarvo-showstate: the small X11 program that applies a start's show command to the started program's first
 # window. It lives beside the launcher, which looks for it in its own folder.
-pkg_check_modules(SHOWSTATE_XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm)
+pkg_check_modules(SHOWSTATE_XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-res)
 
 file(GLOB SHOWSTATE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/showstate/*.cpp)
 add_executable(tarvo-showstate ${SHOWSTATE_SOURCES})

@@ -33,13 +33,15 @@ std::string ReadFile(const std::string& path) {
 
 // /proc/N/stat is "pid (comm) state ppid pgrp session ..."; comm may hold blanks and parentheses, so the fields
 // are read after the last ')'.
-bool ReadIds(long pid, ProcessIds& ids) {
+bool ReadIds(long pid, ProcessIds& ids, char* state = nullptr) {
   const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
   const auto close = stat.rfind(')');
   if (close == std::string::npos) return false;
   std::istringstream fields(stat.substr(close + 1));
-  char state = 0;
-  return static_cast<bool>(fields >> state >> ids.parent >> ids.group >> ids.session);
+  char letter = 0;
+  if (!(fields >> letter >> ids.parent >> ids.group >> ids.session)) return false;
+  if (state) *state = letter;
+  return true;
 }
 
 std::string BaseName(const std::string& path) {
@@ -114,4 +116,14 @@ const std::set<std::string>& ProcessFamily::ProgramNames() {
     if (!argv0.empty()) names_.insert(Lower(BaseName(argv0)));
   }
   return names_;
+}
+
+bool ProcessFamily::Running() const {
+  if (root_ < 2) return false;
+  for (long pid : SelfAndDescendants(root_)) {
+    ProcessIds ids;
+    char state = 0;
+    if (ReadIds(pid, ids, &state) && state != 'Z' && state != 'X') return true;
+  }
+  return false;
 }

@@ -17,6 +17,9 @@ class ProcessFamily {
   // every call so that a name stays known after its process has replaced itself or ended.
   const std::set<std::string>& ProgramNames();
 
+  // Whether the started process or one it started still runs (a zombie does not).
+  bool Running() const;
+
  private:
   long root_;
   std::set<std::string> names_;

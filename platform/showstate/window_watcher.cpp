@@ -99,6 +99,14 @@ bool WindowWatcher::Connect() {
       self != check)
     return false;
 
+  // A request of an extension the server lacks would close the connection, so its presence is asked first.
+  const xcb_query_extension_reply_t* resExtension = xcb_get_extension_data(connection_, &xcb_res_id);
+  if (resExtension && resExtension->present) {
+    XcbReply<xcb_res_query_version_reply_t> res(
+        xcb_res_query_version_reply(connection_, xcb_res_query_version(connection_, 1, 2), nullptr));
+    clientIds_ = res && (res->server_major > 1 || (res->server_major == 1 && res->server_minor >= 2));
+  }
+
   wmState_ = InternAtom(connection_, "WM_STATE");
   wmChangeState_ = InternAtom(connection_, "WM_CHANGE_STATE");
   startupIdAtom_ = InternAtom(connection_, "_NET_STARTUP_ID");
@@ -251,6 +259,11 @@ WindowWatcher::Facts WindowWatcher::Read(xcb_window_t window) {
   const xcb_get_property_cookie_t machineCookie = xcb_icccm_get_wm_client_machine(connection_, window);
   const xcb_get_property_cookie_t typeCookie = xcb_ewmh_get_wm_window_type(&ewmh_, window);
   const xcb_get_property_cookie_t netStateCookie = xcb_ewmh_get_wm_state(&ewmh_, window);
+  xcb_res_query_client_ids_cookie_t clientCookie{};
+  if (clientIds_) {
+    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    clientCookie = xcb_res_query_client_ids(connection_, 1, &spec);
+  }
 
   Facts facts;
   XcbReply<xcb_get_property_reply_t> state(xcb_get_property_reply(connection_, stateCookie, nullptr));
@@ -262,6 +275,16 @@ WindowWatcher::Facts WindowWatcher::Read(xcb_window_t window) {
   }
 
   facts.hasPid = xcb_ewmh_get_wm_pid_reply(&ewmh_, pidCookie, &facts.pid, nullptr) != 0;
+  if (clientIds_) {
+    XcbReply<xcb_res_query_client_ids_reply_t> ids(xcb_res_query_client_ids_reply(connection_, clientCookie, nullptr));
+    if (ids && !facts.hasPid) {
+      for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+        if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || it.data->length < 4) continue;
+        std::memcpy(&facts.pid, xcb_res_client_id_value_value(it.data), sizeof facts.pid);
+        facts.hasPid = true;
+      }
+    }
+  }
 
   facts.startupId = StartupIdReply(startupCookie);
 
@@ -331,8 +354,9 @@ bool WindowWatcher::Matches(const Facts& facts, bool existedBefore) {
     if (startupId == startupId_) return true;
   }
   if (facts.hasPid) return family_.Contains(static_cast<long>(facts.pid));
-  // A program name is a weak sign: it may belong to another copy of the program, already on screen.
-  if (existedBefore) return false;
+  // A program name is a weak sign: it may belong to another copy of the program, already on screen or started
+  // by the user once ours has ended.
+  if (existedBefore || !family_.Running()) return false;
   const std::set<std::string>& names = family_.ProgramNames();
   return (!facts.instance.empty() && names.count(Lower(facts.instance))) ||
          (!facts.className.empty() && names.count(Lower(facts.className)));

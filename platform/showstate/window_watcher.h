@@ -2,6 +2,7 @@
 // minimise or maximise it.
 #pragma once
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 #include <chrono>
@@ -23,9 +24,10 @@ class WindowWatcher {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // A window matches when its _NET_STARTUP_ID (or its group leader's) is `startupId` (if not empty), when its
-  // _NET_WM_PID is in `family`, or, for a window without _NET_WM_PID, when its WM_CLASS names one of the family's
-  // programs; it must come from this host.
+  // A window matches when its _NET_STARTUP_ID (or its group leader's) is `startupId` (if not empty), or when the
+  // process that made it is in `family`: its _NET_WM_PID, else the X server's word for a local client. Where
+  // neither names a process, a new window whose WM_CLASS names one of the family's programs matches while the
+  // family still runs. It must come from this host.
   WindowWatcher(ProcessFamily& family, std::string startupId, WindowChange change);
   ~WindowWatcher();
   WindowWatcher(const WindowWatcher&) = delete;
@@ -75,6 +77,7 @@ class WindowWatcher {
   xcb_atom_t wmState_ = XCB_NONE;
   xcb_atom_t wmChangeState_ = XCB_NONE;
   xcb_atom_t startupIdAtom_ = XCB_NONE;
+  bool clientIds_ = false;  // the server answers which process a local client is (X-Resource 1.2)
 
   // Windows whose properties we follow, and whether each was there before we started to look.
   std::map<xcb_window_t, bool> watched_;

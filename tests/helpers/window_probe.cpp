@@ -4,6 +4,7 @@
 //   --no-wm-pid              remove _NET_WM_PID before showing, as programs that do not set it
 //   --client-machine NAME    claim to run on host NAME (WM_CLIENT_MACHINE)
 //   --startup-id-on-leader   put the startup id on the group leader window rather than on the window
+//   --show-when PATH         wait until PATH exists before making the window
 // A DESKTOP_STARTUP_ID in the environment goes on the window as _NET_STARTUP_ID, as programs that follow the
 // startup-notification protocol do. It ends by itself after a minute, so a test that dies
 // leaves nothing behind for long.
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -47,11 +49,14 @@ int main(int argc, char** argv) {
   bool hidden = false;
   bool noWmPid = false;
   bool startupIdOnLeader = false;
+  QString showWhen;
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == "--id-file" && i + 1 < args.size()) {
       idFile = args[++i];
     } else if (args[i] == "--client-machine" && i + 1 < args.size()) {
       clientMachine = args[++i];
+    } else if (args[i] == "--show-when" && i + 1 < args.size()) {
+      showWhen = args[++i];
     } else if (args[i] == "--hidden") {
       hidden = true;
     } else if (args[i] == "--startup-id-on-leader") {
@@ -69,6 +74,9 @@ int main(int argc, char** argv) {
   QTimer::singleShot(60000, &app, &QApplication::quit);
   if (hidden) return app.exec();
 
+  for (int waited = 0; !showWhen.isEmpty() && !QFile::exists(showWhen) && waited < 60000; waited += 20) {
+    QThread::msleep(20);
+  }
   const WId id = window.winId();
   if (noWmPid && !Xprop(id, {"-remove", "_NET_WM_PID"})) return 3;
   if (!clientMachine.isEmpty() &&

@@ -264,14 +264,17 @@ class ScopedEnv {
 // A private X server, with openbox on it when asked.
 class XServer {
  public:
-  XServer(const std::string& home, bool withWindowManager) : home_(home) {
+  XServer(const std::string& home, bool withWindowManager, const std::vector<std::string>& serverArguments = {})
+      : home_(home) {
     const XvfbStartLock lock;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     // -displayfd lets the server take the first free display number and tell us which.
     // -noreset, so that a client connecting just as the last one leaves is not dropped by a server reset.
-    server_ = Spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x1024x24"}, {},
-                    home + "/xvfb.log", fds[1]);
+    std::vector<std::string> argv{"Xvfb",     "-displayfd", "3", "-nolisten",   "tcp",
+                                  "-noreset", "-screen",    "0", "1280x1024x24"};
+    argv.insert(argv.end(), serverArguments.begin(), serverArguments.end());
+    server_ = Spawn(argv, {}, home + "/xvfb.log", fds[1]);
     close(fds[1]);
     std::string number;
     const auto deadline = Clock::now() + kPatience;
@@ -348,7 +351,7 @@ class WindowStateTest : public testing::Test {
     ASSERT_FALSE(HelperPath().empty()) << "tarvo-showstate is not built beside TARVO_PROGRAM";
     ASSERT_TRUE(home_.isValid());
     chmod(home_.path().toStdString().c_str(), 0700);
-    server_.emplace(home_.path().toStdString(), true);
+    server_.emplace(home_.path().toStdString(), true, serverArguments_);
     ASSERT_TRUE(server_->Ready()) << server_->Log();
   }
 
@@ -412,8 +415,19 @@ class WindowStateTest : public testing::Test {
   }
 
   QTemporaryDir home_;
+  std::vector<std::string> serverArguments_;  // for Xvfb, set before SetUp
   std::optional<XServer> server_;
   std::vector<pid_t> probes_;
+};
+
+// A server that does not tell which process a client is (X-Resource off), as a remote display: a window without
+// _NET_WM_PID can then be told only by its program's name.
+class WindowStateByNameTest : public WindowStateTest {
+ protected:
+  void SetUp() override {
+    serverArguments_ = {"-extension", "X-Resource"};
+    WindowStateTest::SetUp();
+  }
 };
 
 enum class Expect { Iconic, Maximized, Unchanged };
@@ -579,6 +593,52 @@ TEST_F(WindowStateTest, OneHelperServesEveryRequestOfARun) {
   EXPECT_TRUE(WaitFor([] { return RunningHelpers().empty(); }));
 }
 
+// Two copies of a program that sets no _NET_WM_PID: the window of the one started without a show command is not
+// taken for the other's, though it comes first; the server names the process behind each window.
+TEST_F(WindowStateTest, CopiesWithoutWmPidEachKeepTheirOwnWindow) {
+  const std::string go = home_.path().toStdString() + "/go";
+  const pid_t minimized = StartProbe({"--no-wm-pid", "--show-when", go}, Launch::Direct, "", IdFile("minimized"));
+  ASSERT_GT(minimized, 0);
+  {
+    ScopedEnv env(LauncherEnv(10000));
+    ApplyShowCommand(minimized, SW_MINIMIZE, "");
+  }
+  ASSERT_TRUE(WaitFor([] { return !RunningHelpers().empty(); }));
+  const pid_t normal = StartProbe({"--no-wm-pid"}, Launch::Direct, "", IdFile("normal"));
+  ASSERT_GT(normal, 0);
+  const std::string normalWindow = WaitForWindow(IdFile("normal"));
+  ASSERT_FALSE(normalWindow.empty());
+  ASSERT_TRUE(WaitFor([&] { return StateOf(normalWindow).managed; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the watcher has seen it come
+
+  std::ofstream{go};
+  const std::string minimizedWindow = WaitForWindow(IdFile("minimized"));
+  ASSERT_FALSE(minimizedWindow.empty());
+  EXPECT_TRUE(WaitFor([&] { return StateOf(minimizedWindow).iconic; }));
+  EXPECT_FALSE(StateOf(normalWindow).iconic);
+}
+
+// By name alone, a window is the started program's only while that program runs: a copy the user opens after it
+// has ended without a window is left alone.
+TEST_F(WindowStateByNameTest, AWindowOfTheSameProgramAfterItEndedIsLeftAlone) {
+  const pid_t started = StartProbe({"--no-wm-pid", "--hidden"}, Launch::Direct, "", IdFile("started"));
+  ASSERT_GT(started, 0);
+  {
+    ScopedEnv env(LauncherEnv(10000));
+    ApplyShowCommand(started, SW_MINIMIZE, "");
+  }
+  ASSERT_TRUE(WaitFor([] { return !RunningHelpers().empty(); }));
+  Stop(started);
+
+  const pid_t users = StartProbe({"--no-wm-pid"}, Launch::Direct, "", IdFile("users"));
+  ASSERT_GT(users, 0);
+  const std::string window = WaitForWindow(IdFile("users"));
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(WaitFor([&] { return StateOf(window).managed; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_FALSE(StateOf(window).iconic);
+}
+
 // A watcher may start only after its program's window is up (a slow start). A window without _NET_WM_PID is then
 // still taken when the dispatcher's list of the windows there at the request's time does not hold it; without that
 // list, a window already there when the watcher starts could be another copy of the program, and is left alone.
@@ -591,7 +651,7 @@ struct KnownWindowsCase {
 
 void PrintTo(const KnownWindowsCase& c, std::ostream* out) { *out << c.name; }
 
-class KnownWindowsTest : public WindowStateTest, public testing::WithParamInterface<KnownWindowsCase> {};
+class KnownWindowsTest : public WindowStateByNameTest, public testing::WithParamInterface<KnownWindowsCase> {};
 
 TEST_P(KnownWindowsTest, DecideWhetherAWindowThereAlreadyIsNew) {
   const KnownWindowsCase& c = GetParam();
