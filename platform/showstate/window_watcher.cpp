@@ -352,6 +352,8 @@ bool WindowWatcher::Matches(const Facts& facts, bool existedBefore) {
                                       ? StartupIdReply(RequestStartupId(facts.group))
                                       : facts.startupId;
     if (startupId == startupId_) return true;
+    // The window of another start.
+    if (!startupId.empty()) return false;
   }
   if (facts.hasPid) return family_.Contains(static_cast<long>(facts.pid));
   // A program name is a weak sign: it may belong to another copy of the program, already on screen or started

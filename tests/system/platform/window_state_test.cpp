@@ -618,6 +618,32 @@ TEST_F(WindowStateTest, CopiesWithoutWmPidEachKeepTheirOwnWindow) {
   EXPECT_FALSE(StateOf(normalWindow).iconic);
 }
 
+// Where the server does not name the process, the startup id still tells two starts of one program apart: a
+// window that carries another start's id is not taken.
+TEST_F(WindowStateByNameTest, AWindowOfAnotherStartIsNotTaken) {
+  const std::string go = home_.path().toStdString() + "/go";
+  const pid_t minimized =
+      StartProbe({"--no-wm-pid", "--show-when", go}, Launch::Direct, "tarvo-ours", IdFile("minimized"));
+  ASSERT_GT(minimized, 0);
+  {
+    ScopedEnv env(LauncherEnv(10000));
+    ApplyShowCommand(minimized, SW_MINIMIZE, "tarvo-ours");
+  }
+  ASSERT_TRUE(WaitFor([] { return !RunningHelpers().empty(); }));
+  const pid_t other = StartProbe({"--no-wm-pid"}, Launch::Direct, "tarvo-other", IdFile("other"));
+  ASSERT_GT(other, 0);
+  const std::string otherWindow = WaitForWindow(IdFile("other"));
+  ASSERT_FALSE(otherWindow.empty());
+  ASSERT_TRUE(WaitFor([&] { return StateOf(otherWindow).managed; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the watcher has seen it come
+
+  std::ofstream{go};
+  const std::string minimizedWindow = WaitForWindow(IdFile("minimized"));
+  ASSERT_FALSE(minimizedWindow.empty());
+  EXPECT_TRUE(WaitFor([&] { return StateOf(minimizedWindow).iconic; }));
+  EXPECT_FALSE(StateOf(otherWindow).iconic);
+}
+
 // By name alone, a window is the started program's only while that program runs: a copy the user opens after it
 // has ended without a window is left alone.
 TEST_F(WindowStateByNameTest, AWindowOfTheSameProgramAfterItEndedIsLeftAlone) {
