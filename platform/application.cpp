@@ -14,8 +14,11 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 #include <utility>
+
+#include <xcb/xcb.h>
 
 #include "platform/dialog.h"
 #include "platform/native_window.h"
@@ -89,6 +92,26 @@ class DeferredIconStyle : public QProxyStyle {
   }
 };
 
+// Whether the left button is down now. On X11 the server is asked: by the time a quick click's press is handled
+// its release has happened, and a move begun then would wait for a release that never comes, the window following
+// the pointer until the next click.
+bool LeftButtonHeld() {
+  if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    xcb_connection_t* connection = x11->connection();
+    const xcb_screen_t* screen = connection ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
+    if (screen) {
+      xcb_query_pointer_reply_t* pointer =
+          xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr);
+      if (pointer) {
+        const bool held = (pointer->mask & XCB_BUTTON_MASK_1) != 0;
+        std::free(pointer);
+        return held;
+      }
+    }
+  }
+  return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+}
+
 class FrameWindow : public QMainWindow, public TNativeWindow {
  public:
   explicit FrameWindow(TFrameWindow& frame) : QMainWindow(nullptr), TNativeWindow(this, nullptr, 0, CTLCOLOR_DLG), Frame(frame) {}
@@ -97,7 +120,7 @@ class FrameWindow : public QMainWindow, public TNativeWindow {
     switch (message) {
       case WM_NCLBUTTONDOWN:
         // Moving the frame as if its caption had been grabbed is the window manager's job.
-        if (wParam == HTCAPTION && windowHandle()) windowHandle()->startSystemMove();
+        if (wParam == HTCAPTION && windowHandle() && LeftButtonHeld()) windowHandle()->startSystemMove();
         return 0;
       case WM_CLOSE:
         close();
