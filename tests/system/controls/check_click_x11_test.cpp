@@ -20,28 +20,12 @@
 #include "dialog/start_file_format.h"
 #include "launch/launch_entry.h"
 #include "support/x_server.h"
+#include "support/x_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-template <class Condition>
-bool WaitFor(Condition&& condition, std::chrono::milliseconds patience = 20s) {
-  const auto until = std::chrono::steady_clock::now() + patience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-bool Installed(const char* name) {
-  for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    if (fs::exists(fs::path(folder) / name)) return true;
-  }
-  return false;
-}
 
 std::string Entry(const std::string& command, bool checked) {
   LaunchEntry entry;
@@ -112,9 +96,7 @@ class CheckClickOnXTest : public testing::Test {
     Program = program;
     Grabber = (fs::path(bin) / "screen_grab").string();
     ASSERT_TRUE(Dir.isValid());
-    for (const char* sub : {"home", "config", "data", "cache", "system-data", "runtime"})
-      fs::create_directories(Root() / sub);
-    fs::permissions(Root() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    MakeDesktopFolders(Root());
 
     Server = std::make_unique<XServer>();
     ASSERT_FALSE(Server->Display().empty()) << "Xvfb did not start";
@@ -131,28 +113,10 @@ class CheckClickOnXTest : public testing::Test {
 
   fs::path Root() const { return Dir.path().toStdString(); }
 
-  QProcessEnvironment Environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, sub] : {std::pair{"HOME", "home"},
-                                    {"XDG_CONFIG_HOME", "config"},
-                                    {"XDG_DATA_HOME", "data"},
-                                    {"XDG_CACHE_HOME", "cache"},
-                                    {"XDG_DATA_DIRS", "system-data"},
-                                    {"XDG_RUNTIME_DIR", "runtime"}}) {
-      env.insert(name, QString::fromStdString((Root() / sub).string()));
-    }
-    env.insert("DISPLAY", QString::fromStdString(Display));
-    env.remove("QT_QPA_PLATFORM");
-    env.remove("WAYLAND_DISPLAY");
-    return env;
-  }
+  QProcessEnvironment Environment() const { return SessionEnvironment(Root(), Display); }
 
   std::optional<std::string> Run(const QString& tool, const QStringList& arguments) const {
-    QProcess process;
-    process.setProcessEnvironment(Environment());
-    process.start(tool, arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0) return std::nullopt;
-    return process.readAllStandardOutput().toStdString();
+    return RunTool(Environment(), tool, arguments);
   }
 
   std::optional<std::string> Xdotool(const QStringList& arguments) const { return Run("xdotool", arguments); }

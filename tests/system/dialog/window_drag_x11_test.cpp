@@ -11,34 +11,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "support/x_server.h"
+#include "support/x_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-template <class Condition>
-bool WaitFor(Condition&& condition, std::chrono::milliseconds patience = 20s) {
-  const auto until = std::chrono::steady_clock::now() + patience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-bool Installed(const char* name) {
-  for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    if (fs::exists(fs::path(folder) / name)) return true;
-  }
-  return false;
-}
 
 struct Point {
   int x, y;
@@ -56,9 +41,7 @@ class WindowDragOnXTest : public testing::Test {
     const char* program = std::getenv("TARVO_PROGRAM");
     ASSERT_TRUE(program);
     ASSERT_TRUE(Dir.isValid());
-    for (const char* sub : {"home", "config", "data", "cache", "system-data", "runtime"})
-      fs::create_directories(Root() / sub);
-    fs::permissions(Root() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    MakeDesktopFolders(Root());
     Server = std::make_unique<XServer>();
     ASSERT_FALSE(Server->Display().empty()) << "Xvfb did not start";
 
@@ -98,28 +81,10 @@ class WindowDragOnXTest : public testing::Test {
 
   fs::path Root() const { return Dir.path().toStdString(); }
 
-  QProcessEnvironment Environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, sub] : {std::pair{"HOME", "home"},
-                                    {"XDG_CONFIG_HOME", "config"},
-                                    {"XDG_DATA_HOME", "data"},
-                                    {"XDG_CACHE_HOME", "cache"},
-                                    {"XDG_DATA_DIRS", "system-data"},
-                                    {"XDG_RUNTIME_DIR", "runtime"}}) {
-      env.insert(name, QString::fromStdString((Root() / sub).string()));
-    }
-    env.insert("DISPLAY", QString::fromStdString(Server->Display()));
-    env.remove("QT_QPA_PLATFORM");
-    env.remove("WAYLAND_DISPLAY");
-    return env;
-  }
+  QProcessEnvironment Environment() const { return SessionEnvironment(Root(), Server->Display()); }
 
   std::optional<std::string> Run(const QString& tool, const QStringList& arguments) const {
-    QProcess process;
-    process.setProcessEnvironment(Environment());
-    process.start(tool, arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0) return std::nullopt;
-    return process.readAllStandardOutput().toStdString();
+    return RunTool(Environment(), tool, arguments);
   }
 
   bool Xdotool(const QStringList& arguments) const { return Run("xdotool", arguments).has_value(); }
@@ -131,6 +96,15 @@ class WindowDragOnXTest : public testing::Test {
     const auto match = QRegularExpression("Position: (-?\\d+),(-?\\d+)").match(QString::fromStdString(*geometry));
     if (!match.hasMatch()) return std::nullopt;
     return Point{match.captured(1).toInt(), match.captured(2).toInt()};
+  }
+
+  // The pointer moved by each step in turn, with time for the window manager to follow.
+  bool MovePointer(std::initializer_list<Point> steps) const {
+    for (const Point& step : steps) {
+      if (!Xdotool({"mousemove_relative", "--", QString::number(step.x), QString::number(step.y)})) return false;
+      std::this_thread::sleep_for(200ms);
+    }
+    return true;
   }
 
   // Onto the dialog's background: right of the edit fields and the buttons, halfway down.
@@ -158,19 +132,13 @@ TEST_F(WindowDragOnXTest, AQuickClickOnTheBackgroundLeavesTheWindowAndADragMoves
   ASSERT_TRUE(PointAtBackground());
   ASSERT_TRUE(Xdotool({"click", "1"}));
   std::this_thread::sleep_for(300ms);
-  for (const char* step : {"100 80", "20 40"}) {
-    ASSERT_TRUE(Xdotool(QStringList{"mousemove_relative", "--"} + QString(step).split(' ')));
-    std::this_thread::sleep_for(200ms);
-  }
+  ASSERT_TRUE(MovePointer({{100, 80}, {20, 40}}));
   EXPECT_EQ(Position(), start) << "the window followed the pointer after a click";
 
   ASSERT_TRUE(PointAtBackground());
   ASSERT_TRUE(Xdotool({"mousedown", "1"}));
   std::this_thread::sleep_for(200ms);
-  for (const char* step : {"60 40", "10 10"}) {
-    ASSERT_TRUE(Xdotool(QStringList{"mousemove_relative", "--"} + QString(step).split(' ')));
-    std::this_thread::sleep_for(200ms);
-  }
+  ASSERT_TRUE(MovePointer({{60, 40}, {10, 10}}));
   ASSERT_TRUE(Xdotool({"mouseup", "1"}));
   std::optional<Point> moved;
   EXPECT_TRUE(WaitFor([&] { return (moved = Position()) && *moved != *start; }, 5s)) << "a drag did not move it";

@@ -593,44 +593,36 @@ TEST_F(WindowStateTest, OneHelperServesEveryRequestOfARun) {
   EXPECT_TRUE(WaitFor([] { return RunningHelpers().empty(); }));
 }
 
-// Two copies of a program that sets no _NET_WM_PID: the window of the one started without a show command is not
-// taken for the other's, though it comes first; the server names the process behind each window.
-TEST_F(WindowStateTest, CopiesWithoutWmPidEachKeepTheirOwnWindow) {
+// Two starts of a program that sets no _NET_WM_PID: the other start's window is not taken for the one asked to be
+// minimised, though it comes first. The server names the process behind each window; where it does not (X-Resource
+// off, as on a remote display), each start's startup id still tells them apart.
+struct TwoStartsCase {
+  const char* name;
+  std::vector<std::string> serverArguments;
+  std::string ourId, otherId;  // startup ids
+};
+
+void PrintTo(const TwoStartsCase& c, std::ostream* out) { *out << c.name; }
+
+class TwoStartsTest : public WindowStateTest, public testing::WithParamInterface<TwoStartsCase> {
+ protected:
+  void SetUp() override {
+    serverArguments_ = GetParam().serverArguments;
+    WindowStateTest::SetUp();
+  }
+};
+
+TEST_P(TwoStartsTest, EachWindowIsTheOwnStarts) {
+  const TwoStartsCase& c = GetParam();
   const std::string go = home_.path().toStdString() + "/go";
-  const pid_t minimized = StartProbe({"--no-wm-pid", "--show-when", go}, Launch::Direct, "", IdFile("minimized"));
+  const pid_t minimized = StartProbe({"--no-wm-pid", "--show-when", go}, Launch::Direct, c.ourId, IdFile("minimized"));
   ASSERT_GT(minimized, 0);
   {
     ScopedEnv env(LauncherEnv(10000));
-    ApplyShowCommand(minimized, SW_MINIMIZE, "");
+    ApplyShowCommand(minimized, SW_MINIMIZE, c.ourId);
   }
   ASSERT_TRUE(WaitFor([] { return !RunningHelpers().empty(); }));
-  const pid_t normal = StartProbe({"--no-wm-pid"}, Launch::Direct, "", IdFile("normal"));
-  ASSERT_GT(normal, 0);
-  const std::string normalWindow = WaitForWindow(IdFile("normal"));
-  ASSERT_FALSE(normalWindow.empty());
-  ASSERT_TRUE(WaitFor([&] { return StateOf(normalWindow).managed; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the watcher has seen it come
-
-  std::ofstream{go};
-  const std::string minimizedWindow = WaitForWindow(IdFile("minimized"));
-  ASSERT_FALSE(minimizedWindow.empty());
-  EXPECT_TRUE(WaitFor([&] { return StateOf(minimizedWindow).iconic; }));
-  EXPECT_FALSE(StateOf(normalWindow).iconic);
-}
-
-// Where the server does not name the process, the startup id still tells two starts of one program apart: a
-// window that carries another start's id is not taken.
-TEST_F(WindowStateByNameTest, AWindowOfAnotherStartIsNotTaken) {
-  const std::string go = home_.path().toStdString() + "/go";
-  const pid_t minimized =
-      StartProbe({"--no-wm-pid", "--show-when", go}, Launch::Direct, "tarvo-ours", IdFile("minimized"));
-  ASSERT_GT(minimized, 0);
-  {
-    ScopedEnv env(LauncherEnv(10000));
-    ApplyShowCommand(minimized, SW_MINIMIZE, "tarvo-ours");
-  }
-  ASSERT_TRUE(WaitFor([] { return !RunningHelpers().empty(); }));
-  const pid_t other = StartProbe({"--no-wm-pid"}, Launch::Direct, "tarvo-other", IdFile("other"));
+  const pid_t other = StartProbe({"--no-wm-pid"}, Launch::Direct, c.otherId, IdFile("other"));
   ASSERT_GT(other, 0);
   const std::string otherWindow = WaitForWindow(IdFile("other"));
   ASSERT_FALSE(otherWindow.empty());
@@ -643,6 +635,13 @@ TEST_F(WindowStateByNameTest, AWindowOfAnotherStartIsNotTaken) {
   EXPECT_TRUE(WaitFor([&] { return StateOf(minimizedWindow).iconic; }));
   EXPECT_FALSE(StateOf(otherWindow).iconic);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoStartsTest,
+    testing::Values(TwoStartsCase{"ServerNamesTheProcess", {}, "", ""},
+                    TwoStartsCase{
+                        "StartupIdsTellThemApart", {"-extension", "X-Resource"}, "tarvo-ours", "tarvo-other"}),
+    [](const testing::TestParamInfo<TwoStartsCase>& info) { return std::string(info.param.name); });
 
 // By name alone, a window is the started program's only while that program runs: a copy the user opens after it
 // has ended without a window is left alone.
