@@ -3,13 +3,19 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/test"
+"$root/scripts/install-packages.sh" packages-run.txt packages-test.txt
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target tarvo screen_grab
 work="$(mktemp -d)"
 trap 'kill ${xvfb:-} ${app:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -nolisten tcp -screen 0 800x600x24 >/dev/null 2>&1 & xvfb=$!
-sleep 1
+# The server takes the first free display and names it, so the picture never comes from another server.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" >/dev/null 2>&1 & xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+display=":$(head -1 "$work/display")"
 sep=$'\xfe'
 printf '%s\r\n%s\r\n%s' \
   "/usr/bin/firefox-esr https://example.org${sep}/usr/bin/${sep}2${sep}4194304" \

@@ -1,6 +1,8 @@
 # ctest: cmake --install into TARVO_PREFIX, then check what a desktop needs to find and start the program.
 
 file(REMOVE_RECURSE "${TARVO_PREFIX}")
+# An entry another copy of the program wrote just before (as it does where it registers itself) is replaced.
+file(WRITE "${TARVO_PREFIX}/share/applications/tarvo.desktop" "[Desktop Entry]\nExec=/elsewhere/tarvo %f\n")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${TARVO_BUILD_DIR}" --prefix "${TARVO_PREFIX}"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)

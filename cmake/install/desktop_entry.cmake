@@ -15,6 +15,15 @@ string(REPLACE "%" "%%" exec "${exec}")
 file(READ "${TARVO_DESKTOP_TEMPLATE_FILE}" entry)
 string(REPLACE "@TARVO_EXEC@" "${exec}" entry "${entry}")
 file(WRITE "${TARVO_INSTALL_STAGING}/tarvo.desktop" "${entry}")
+# The installer copies only a file that looks newer, by its time; an entry written at nearly the same moment (the
+# program of the build folder writes one where it registers itself) would stay, so a different one goes first.
+set(installed "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications/tarvo.desktop")
+if(EXISTS "${installed}")
+  file(READ "${installed}" old)
+  if(NOT old STREQUAL entry)
+    file(REMOVE "${installed}")
+  endif()
+endif()
 file(INSTALL "${TARVO_INSTALL_STAGING}/tarvo.desktop" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
 
 if("$ENV{DESTDIR}" STREQUAL "")
