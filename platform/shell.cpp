@@ -383,10 +383,11 @@ unsigned OpenInTextEditor(const std::vector<std::string>& files, StartContext& c
 unsigned OpenTarget(const char* operation, const std::string& file, const std::string& parameters, StartContext& ctx) {
   if (operation && *operation && !EqualsIgnoringCase(operation, "open")) return SE_ERR_NOASSOC;
   if (IsBlank(file)) return ERROR_FILE_NOT_FOUND;
-  if (IsUri(file)) return OpenUri(file, ctx);
-
   const std::string path = ResolveTarget(file, CurrentDirectory());
-  switch (Classify(path)) {
+  const FileKind kind = Classify(path);
+  // A file there by that name is that file, though its name reads like an address ("notes:v2.txt").
+  if (IsUri(file) && (kind == FileKind::Missing || kind == FileKind::Denied)) return OpenUri(file, ctx);
+  switch (kind) {
     case FileKind::Missing:
       return ERROR_FILE_NOT_FOUND;
     case FileKind::Denied:
@@ -471,7 +472,9 @@ std::string ProgramOf(GAppInfo* app) {
 }
 
 unsigned FindProgramFor(const std::string& file, const std::string& folder, std::string* program) {
-  if (IsUri(file)) {
+  const std::string path = ResolveTarget(file, folder);
+  const FileKind kind = Classify(path);
+  if (IsUri(file) && (kind == FileKind::Missing || kind == FileKind::Denied)) {
     const std::string local = LocalPathOfUri(file);
     if (local.empty()) {
       const char* scheme = g_uri_peek_scheme(file.c_str());
@@ -483,8 +486,7 @@ unsigned FindProgramFor(const std::string& file, const std::string& folder, std:
     }
     return FindProgramFor(local, folder, program);
   }
-  const std::string path = ResolveTarget(file, folder);
-  switch (Classify(path)) {
+  switch (kind) {
     case FileKind::Missing:
       return ERROR_FILE_NOT_FOUND;
     case FileKind::Denied:

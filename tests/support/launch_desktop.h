@@ -7,7 +7,7 @@
 //   work/apps/probe          the probe as a program in a folder of its own
 //   work/apps/lost-interpreter  an executable script whose "#!" names no file
 //   work/start/              an empty start folder
-//   work/docs/report.tarvodoc, notes.txt, data.bin (unknown binary type), script.tarvodoc (text with the execute
+//   work/docs/report.tarvodoc, notes:v2.tarvodoc, notes.txt, data.bin (unknown binary type), script.tarvodoc (text with the execute
 //                            bit and no "#!")
 //   work/plain-file          a file where a folder is expected
 // Each handler puts "--opened-by=<doc|folder|text|scheme>" before what it was given.
@@ -70,6 +70,7 @@ class LaunchDesktop {
     setenv("PATH", ((Root() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
 
     std::ofstream(Docs() / "report.tarvodoc") << "a report\n";
+    std::ofstream(Docs() / "notes:v2.tarvodoc") << "a name that reads like an address\n";
     std::ofstream(Docs() / "notes.txt") << "some notes\n";
     std::ofstream(Docs() / "data.bin", std::ios::binary) << std::string("\0\1\2\3\xff\xfe\0\0", 8);
     std::ofstream(Docs() / "script.tarvodoc") << "touch should-never-exist\n";

@@ -123,6 +123,8 @@ const StartCase kStartCases[] = {
      {"--opened-by=doc", "{docs}/report.tarvodoc"}},
     {"DocumentNamedRelativeToFolder", "report.tarvodoc", "{docs}", {{"ShellExecute", kStarted}}, "{docs}",
      {"--opened-by=doc", "{docs}/report.tarvodoc"}},
+    {"FileWhoseNameReadsLikeAnAddress", "notes:v2.tarvodoc", "{docs}", {{"ShellExecute", kStarted}}, "{docs}",
+     {"--opened-by=doc", "{docs}/notes:v2.tarvodoc"}},
     {"ExecutableTextOpensAsDocument", "{docs}/script.tarvodoc", "{docs}", {{"ShellExecute", kStarted}}, "{docs}",
      {"--opened-by=doc", "{docs}/script.tarvodoc"}},
     {"FolderOpensWithFolderHandler", "{docs}", "{start}", {{"ShellExecute", kStarted}}, "{start}",

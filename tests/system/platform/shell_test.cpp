@@ -50,6 +50,7 @@ const FindCase kFindCases[] = {
     {"ExecutableTextIsADocument", "{docs}/script.tarvodoc", "c:\\", 33, "{root}/bin/tarvo-probe"},
     {"Folder", "{docs}", "c:\\", 33, "{root}/bin/tarvo-probe"},
     {"AddressWithHandler", "tarvo-test:x", "c:\\", 33, "{root}/bin/tarvo-probe"},
+    {"FileWhoseNameReadsLikeAnAddress", "notes:v2.tarvodoc", "{docs}", 33, "{root}/bin/tarvo-probe"},
     {"UnregisteredType", "{docs}/data.bin", "c:\\", SE_ERR_NOASSOC, ""},
     {"MissingFile", "{docs}/missing.tarvodoc", "c:\\", ERROR_FILE_NOT_FOUND, ""},
     {"RelativeMissingUnderRoot", "docs/report.tarvodoc", "c:\\", ERROR_FILE_NOT_FOUND, ""},
