@@ -160,11 +160,12 @@ void CompleteStartFileType(const std::string& program) {
   char handler[kValueCapacity];
   GetPrivateProfileString("Default Applications", kStartFileType, "", handler, kValueCapacity, MimeAppsFile().c_str());
   const bool hasDefault = handler[0] != '\0';
-  // The type file the database tool makes from the package, where the tool is there to make it.
-  const bool databaseMade = QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty() ||
-                            QFile::exists(Path(MimeFolder() + "/" + kStartFileType + ".xml"));
-  if (hasDefault && databaseMade && QFile::exists(Path(MimeFolder() + "/packages/tarvo.xml")) &&
-      QFile::exists(Path(ApplicationsFolder() + "/" + kDesktopId))) {
+  // Cheapest first, as this runs at every start: the files, then the type file the database tool makes from the
+  // package, where the tool is there to make it.
+  if (hasDefault && QFile::exists(Path(MimeFolder() + "/packages/tarvo.xml")) &&
+      QFile::exists(Path(ApplicationsFolder() + "/" + kDesktopId)) &&
+      (QFile::exists(Path(MimeFolder() + "/" + kStartFileType + ".xml")) ||
+       QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())) {
     return;
   }
   RegisterStartFileType(program, hasDefault);

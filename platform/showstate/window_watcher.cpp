@@ -282,6 +282,7 @@ WindowWatcher::Facts WindowWatcher::Read(xcb_window_t window) {
         if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || it.data->length < 4) continue;
         std::memcpy(&facts.pid, xcb_res_client_id_value_value(it.data), sizeof facts.pid);
         facts.hasPid = true;
+        break;
       }
     }
   }

@@ -25,10 +25,9 @@ class WindowWatcher {
   using Clock = std::chrono::steady_clock;
 
   // A window matches when its _NET_STARTUP_ID (or its group leader's) is `startupId` (if not empty; another id
-  // rules the window out), or when the
-  // process that made it is in `family`: its _NET_WM_PID, else the X server's word for a local client. Where
-  // neither names a process, a new window whose WM_CLASS names one of the family's programs matches while the
-  // family still runs. It must come from this host.
+  // rules the window out), or when the process that made it is in `family`: its _NET_WM_PID, else the X server's
+  // word for a local client. Where neither names a process, a new window whose WM_CLASS names one of the family's
+  // programs matches while the family still runs. It must come from this host.
   WindowWatcher(ProcessFamily& family, std::string startupId, WindowChange change);
   ~WindowWatcher();
   WindowWatcher(const WindowWatcher&) = delete;
