@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/file_types.h"
-#include "platform/message_box.h"
-#include "platform/profile.h"
-#include "platform/window.h"
+#include "platform/desktop/file_types.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/desktop/profile.h"
+#include "platform/window/window.h"
 
 std::string VersionText;
 

@@ -1,8 +1,8 @@
 #include "app/tarvo_app.h"
 
 #include "dialog/tarvo_dialog.h"
-#include "platform/message_box.h"
-#include "platform/xmsg.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/base/xmsg.h"
 
 std::string ModulePath;
 std::string StartFileArg;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "platform/application.h"
+#include "platform/application/application.h"
 
 // A request to start hidden or minimised without activation is honoured; anything else opens the window normally.
 int NormalizeShowCommand(int cmdShow);

@@ -18,8 +18,8 @@
 #include "dialog/start_file_format.h"
 #include "dialog/tarvo_dialog.h"
 #include "launch/launch_entry.h"
-#include "platform/message_box.h"
-#include "platform/shell.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/shell/shell.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 # window. It lives beside the launcher, which looks for it in its own folder.
 pkg_check_modules(SHOWSTATE_XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm xcb-res)
 
-file(GLOB SHOWSTATE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/showstate/*.cpp)
+file(GLOB SHOWSTATE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/showstate/*.cpp)
 add_executable(tarvo-showstate ${SHOWSTATE_SOURCES})
 tarvo_target_defaults(tarvo-showstate)
 target_link_libraries(tarvo-showstate PRIVATE PkgConfig::SHOWSTATE_XCB)

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/gdi.h"
+#include "platform/drawing/gdi.h"
 
 enum TDrawState : int {
   dsPlain = 0,     // neither selected nor focused

@@ -1,6 +1,6 @@
 #include "controls/qel_list_box.h"
 
-#include "platform/cursor_calls.h"
+#include "platform/dialogs/cursors.h"
 
 namespace {
 

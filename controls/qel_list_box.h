@@ -2,7 +2,7 @@
 // reported to the parent as a menu hint carrying the control's id, and an optional cursor shows over it.
 #pragma once
 
-#include "platform/controls.h"
+#include "platform/controls/controls.h"
 
 class TQelListBox : public TListBox {
  public:

@@ -8,8 +8,8 @@
 #include "controls/qel_check_list.h"
 #include "dialog/start_file_format.h"
 #include "dialog/tarvo_dialog.h"
-#include "platform/atomic_file.h"
-#include "platform/file_dialog.h"
+#include "platform/desktop/atomic_file.h"
+#include "platform/dialogs/file_dialog.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "app/program.h"
 #include "app/settings.h"
 #include "controls/qel_check_list.h"
-#include "platform/drag_drop.h"
-#include "platform/gdi.h"
-#include "platform/shell.h"
+#include "platform/dialogs/drag_drop.h"
+#include "platform/drawing/gdi.h"
+#include "platform/shell/shell.h"
 
 const TResponseEntry tarvoTDLGClient::Responses[] = {
     ::EvCtlColor<&tarvoTDLGClient::EvCtlColor>(),

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "launch/launch_entry.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
+#include "platform/controls/controls.h"
+#include "platform/application/dialog.h"
 
 class TQelCheckList;
 

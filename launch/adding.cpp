@@ -4,9 +4,9 @@
 
 #include "controls/qel_check_list.h"
 #include "dialog/tarvo_dialog.h"
-#include "platform/drag_drop.h"
-#include "platform/file_dialog.h"
-#include "platform/shell.h"
+#include "platform/dialogs/drag_drop.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/shell/shell.h"
 
 namespace {
 

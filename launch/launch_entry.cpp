@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 namespace {
 

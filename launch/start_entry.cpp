@@ -1,7 +1,7 @@
 #include "launch/start_entry.h"
 
-#include "platform/directory.h"
-#include "platform/shell.h"
+#include "platform/shell/directory.h"
+#include "platform/shell/shell.h"
 
 unsigned StartEntry(const LaunchEntry& entry, HWND owner) {
   if (entry.Command.empty()) return 0;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "launch/launch_entry.h"
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Makes entry.Folder the current directory (or, when that fails, the folder of the command), opens the whole
 // command with ShellExecute and, when that reports an error, runs it as a command line with WinExec. Returns the

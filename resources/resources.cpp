@@ -1,5 +1,5 @@
 // Dialog 2000, menu 100, icon 1001 and the hand cursor "CUR_MANO".
-#include "platform/resource.h"
+#include "platform/dialogs/resource.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // once, as the launcher does after "Start all".
 #include <cstdlib>
 
-#include "platform/window_state.h"
+#include "platform/shell/window_state.h"
 
 int main(int argc, char** argv) {
   if (argc < 4 || (argc - 1) % 3 != 0) return 2;

@@ -3,7 +3,7 @@
 // gone while what it started runs on.
 #include <cstdio>
 
-#include "platform/shell.h"
+#include "platform/shell/shell.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -14,8 +14,8 @@
 #include "app/program.h"
 #include "app/tarvo_app.h"
 #include "dialog/tarvo_dialog.h"
-#include "platform/message_box.h"
-#include "platform/native_window.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/window/native_window_p.h"
 #include "support/scoped_desktop.h"
 
 // Starts tarvoApp as the program does (without its message loop) and answers message boxes from a queue.

@@ -11,9 +11,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/native_window.h"
-#include "platform/resource.h"
+#include "platform/application/dialog.h"
+#include "platform/window/native_window_p.h"
+#include "platform/dialogs/resource.h"
 
 namespace test_support {
 

@@ -12,9 +12,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "platform/file_dialog.h"
-#include "platform/resource.h"
-#include "platform/xmsg.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/resource.h"
+#include "platform/base/xmsg.h"
 #include "support/dialog_fixture.h"
 
 namespace {

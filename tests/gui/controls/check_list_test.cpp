@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controls/qel_check_list.h"
-#include "platform/device_context.h"
+#include "platform/drawing/device_context.h"
 #include "support/list_box_host.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "controls/qel_check_list.h"
 #include "dialog/start_file_format.h"
 #include "launch/launch_entry.h"
-#include "platform/atomic_file.h"
-#include "platform/file_dialog.h"
-#include "platform/shell.h"
+#include "platform/desktop/atomic_file.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/shell/shell.h"
 #include "support/dialog_fixture.h"
 #include "support/file_bytes.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/drag_drop_internal.h"
-#include "platform/file_dialog.h"
+#include "platform/dialogs/drag_drop_p.h"
+#include "platform/dialogs/file_dialog.h"
 #include "support/entry_list_fixture.h"
 #include "support/modal_answer.h"
 

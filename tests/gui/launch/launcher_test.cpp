@@ -13,8 +13,8 @@
 
 #include "controls/qel_check_list.h"
 #include "launch/launch_entry.h"
-#include "platform/file_dialog.h"
-#include "platform/shell.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/shell/shell.h"
 #include "support/dialog_fixture.h"
 #include "support/probe_log.h"
 

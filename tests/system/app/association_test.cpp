@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "platform/file_types.h"
-#include "platform/message_box.h"
-#include "platform/profile.h"
+#include "platform/desktop/file_types.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/desktop/profile.h"
 #include "support/file_bytes.h"
 #include "support/scoped_desktop.h"
 

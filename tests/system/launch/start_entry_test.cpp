@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/shell.h"
+#include "platform/shell/shell.h"
 #include "support/launch_desktop.h"
 #include "support/probe_log.h"
 

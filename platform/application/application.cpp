@@ -1,0 +1,368 @@
+#include "platform/application/application.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPixmap>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QWindow>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+
+#include <xcb/xcb.h>
+
+#include "platform/application/dialog.h"
+#include "platform/window/native_window_p.h"
+#include "platform/dialogs/resource.h"
+#include "platform/drawing/text_codec_p.h"
+
+namespace {
+
+int gArgc = 1;
+char gDefaultName[] = "tarvo";
+char* gDefaultArgv[] = {gDefaultName, nullptr};
+char** gArgv = gDefaultArgv;
+TApplication* gCurrent = nullptr;
+
+// An icon that is made when something first asks for a pixmap of it, not when it is set: the offscreen platform
+// never asks, so a program that runs without a desktop never decodes the window icon.
+class DeferredIconEngine : public QIconEngine {
+ public:
+  explicit DeferredIconEngine(std::function<QIcon()> make) : Make(std::move(make)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Loaded().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return Loaded().pixmap(size, scale, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Loaded().actualSize(size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Loaded().availableSizes(mode, state);
+  }
+  QIconEngine* clone() const override { return new DeferredIconEngine(Make); }
+
+ private:
+  const QIcon& Loaded() {
+    if (!Made) {
+      Icon = Make();
+      Made = true;
+    }
+    return Icon;
+  }
+
+  std::function<QIcon()> Make;
+  QIcon Icon;
+  bool Made = false;
+};
+
+// Read as what it is: left to guess the format, Qt would load every image-format plugin to ask each.
+QIcon PngIcon(const QString& file) {
+  QImageReader reader(file, "png");
+  reader.setAutoDetectImageFormat(false);
+  return QIcon(QPixmap::fromImage(reader.read()));
+}
+
+// A menu bar makes the icon of its extension button (shown only when the bar is too narrow for its menus) as it is
+// built, and Qt loads every image-format plugin to read that one picture. This style makes those icons when they
+// are first drawn.
+class DeferredIconStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+    if (which != SP_ToolBarHorizontalExtensionButton && which != SP_ToolBarVerticalExtensionButton)
+      return QProxyStyle::standardIcon(which, option, widget);
+    const QPointer<QStyle> base(baseStyle());
+    return QIcon(new DeferredIconEngine([base, which] { return base ? base->standardIcon(which) : QIcon(); }));
+  }
+};
+
+// Whether the left button is down now. On X11 the server is asked: by the time a quick click's press is handled
+// its release has happened, and a move begun then would wait for a release that never comes, the window following
+// the pointer until the next click.
+bool LeftButtonHeld() {
+  if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    xcb_connection_t* connection = x11->connection();
+    const xcb_screen_t* screen = connection ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
+    if (screen) {
+      xcb_query_pointer_reply_t* pointer =
+          xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr);
+      if (pointer) {
+        const bool held = (pointer->mask & XCB_BUTTON_MASK_1) != 0;
+        std::free(pointer);
+        return held;
+      }
+    }
+  }
+  return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+}
+
+class FrameWindow : public QMainWindow, public TNativeWindow {
+ public:
+  explicit FrameWindow(TFrameWindow& frame) : QMainWindow(nullptr), TNativeWindow(this, nullptr, 0, CTLCOLOR_DLG), Frame(frame) {}
+
+  LRESULT NativeProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_NCLBUTTONDOWN:
+        // Moving the frame as if its caption had been grabbed is the window manager's job.
+        if (wParam == HTCAPTION && windowHandle() && LeftButtonHeld()) windowHandle()->startSystemMove();
+        return 0;
+      case WM_CLOSE:
+        close();
+        return 0;
+      default:
+        return TNativeWindow::NativeProc(message, wParam, lParam);
+    }
+  }
+
+  void BuildMenu(const TMenuTemplate& menu) {
+    for (const TMenuItemTemplate& popup : menu.items) {
+      QMenu* m = menuBar()->addMenu(DecodeBytes(popup.text));
+      for (const TMenuItemTemplate& item : popup.popup) {
+        if (!item.text) {
+          m->addSeparator();
+          continue;
+        }
+        QAction* action = m->addAction(DecodeBytes(item.text));
+        action->setData(item.command);
+        action->setEnabled(!item.grayed);
+        const UINT command = static_cast<UINT>(item.command);
+        connect(action, &QAction::triggered, this, [this, command] { Frame.RouteCommand(command); });
+      }
+      // Items are enabled by whether their command has a handler on the route, each time the menu opens.
+      connect(m, &QMenu::aboutToShow, this, [this, m] {
+        for (QAction* action : m->actions()) {
+          if (!action->isSeparator()) action->setEnabled(Frame.CommandEnabled(static_cast<UINT>(action->data().toInt())));
+        }
+      });
+    }
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (Closing) return;
+    if (!Frame.CanClose()) {
+      event->ignore();
+      return;
+    }
+    Closing = true;
+    event->accept();
+    Frame.Destroy(0);
+  }
+
+ private:
+  TFrameWindow& Frame;
+  bool Closing = false;
+};
+
+}  // namespace
+
+TModule* DefaultModule() {
+  static TModule module{"tarvo"};
+  return &module;
+}
+
+void SetProcessArguments(int argc, char** argv) {
+  if (argc > 0 && argv) {
+    gArgc = argc;
+    gArgv = argv;
+  }
+}
+
+// TFrameWindow --------------------------------------------------------------------------------------------------
+
+const TResponseEntry TFrameWindow::Responses[] = {
+    EvCommand<&TFrameWindow::CmExit>(24310),
+};
+
+TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow* client, bool shrinkToClient, TModule* module)
+    : TWindow(parent, 0, module), Title(title ? title : ""), ClientWnd(client), ShrinkToClient(shrinkToClient) {
+  Attr.Style = WS_OVERLAPPEDWINDOW;
+  if (ClientWnd) ClientWnd->SetParent(this);
+}
+
+TFrameWindow::~TFrameWindow() {
+  if (HWindow) {
+    QWidget* widget = WidgetOf(HWindow);
+    HWindow->object = nullptr;
+    HWindow = nullptr;
+    delete widget;
+  }
+}
+
+bool TFrameWindow::Find(TMessage& msg) { return DispatchResponse(*this, Responses, msg) || TWindow::Find(msg); }
+
+void TFrameWindow::AssignMenu(int menuResId) { MenuId = menuResId; }
+
+bool TFrameWindow::SetIcon(TModule*, int iconResId) {
+  IconId = iconResId;
+  QWidget* widget = WidgetOf(HWindow);
+  const TIconTemplate* icon = FindIconResource(iconResId);
+  if (!widget || !icon) return icon != nullptr;
+  const QString file = QString::fromLatin1(icon->file);
+  widget->setWindowIcon(QIcon(new DeferredIconEngine([file] { return PngIcon(file); })));
+  return true;
+}
+
+bool TFrameWindow::Create() {
+  if (HWindow) return true;
+  auto* window = new FrameWindow(*this);
+  HWindow = window->Handle();
+  HWindow->object = this;
+  window->setWindowTitle(TitleText(Title));
+
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint;
+  if (Attr.Style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+  if (Attr.Style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+  window->setWindowFlags(flags);
+
+  if (const TMenuTemplate* menu = FindMenuResource(MenuId)) window->BuildMenu(*menu);
+  if (IconId) SetIcon(GetModule(), IconId);
+
+  if (ClientWnd && ClientWnd->Create()) {
+    QWidget* client = WidgetOf(ClientWnd->HWindow);
+    window->setCentralWidget(client);
+    // When the client's window is gone, the frame closes itself; the client is no longer asked.
+    QObject::connect(client, &QObject::destroyed, window, [window] { window->close(); }, Qt::QueuedConnection);
+  }
+  if (ShrinkToClient) window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+  window->adjustSize();
+  if (!(Attr.Style & WS_THICKFRAME)) window->setFixedSize(window->sizeHint());
+  return true;
+}
+
+void TFrameWindow::Show(int cmdShow) {
+  QWidget* widget = WidgetOf(HWindow);
+  if (!widget) return;
+  switch (cmdShow) {
+    case SW_HIDE:
+      break;
+    case SW_SHOWMINNOACTIVE:
+      widget->setAttribute(Qt::WA_ShowWithoutActivating);
+      widget->showMinimized();
+      break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+      widget->showMinimized();
+      break;
+    default:
+      widget->show();
+      break;
+  }
+}
+
+void TFrameWindow::Destroy(int retVal) {
+  const bool isMain = TApplication::Current() && TApplication::Current()->GetMainWindow() == this;
+  TWindow::Destroy(retVal);
+  if (isMain) QCoreApplication::exit(0);
+}
+
+void TFrameWindow::CmExit() {
+  if (QWidget* widget = WidgetOf(HWindow)) widget->close();
+}
+
+namespace {
+
+// The command route: the focused window and its parents up to the frame, then the frame itself.
+std::vector<TWindow*> CommandRoute(TFrameWindow& frame) {
+  std::vector<TWindow*> route;
+  QWidget* frameWidget = WidgetOf(frame.HWindow);
+  QWidget* focus = QApplication::focusWidget();
+  HWND start = nullptr;
+  if (focus && frameWidget && frameWidget->isAncestorOf(focus)) start = HandleOfWidget(focus);
+  if (!start && frame.GetClientWindow()) start = frame.GetClientWindow()->HWindow;
+  for (HWND h = start; h; h = h->parent) {
+    if (h->object) route.push_back(h->object);
+  }
+  if (route.empty() || route.back() != &frame) route.push_back(&frame);
+  return route;
+}
+
+}  // namespace
+
+bool TFrameWindow::RouteCommand(UINT id) {
+  for (TWindow* window : CommandRoute(*this)) {
+    if (window->HasCommandHandler(id)) {
+      window->HandleMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(id), 0), 0);
+      return true;
+    }
+  }
+  if (TApplication* app = TApplication::Current()) {
+    TMessage msg{WM_COMMAND, MAKEWPARAM(static_cast<int>(id), 0), 0};
+    return app->Find(msg);
+  }
+  return false;
+}
+
+bool TFrameWindow::CommandEnabled(UINT id) {
+  for (TWindow* window : CommandRoute(*this)) {
+    if (window->HasCommandHandler(id)) return true;
+  }
+  if (TApplication* app = TApplication::Current()) {
+    TMessage msg{WM_COMMAND, MAKEWPARAM(static_cast<int>(id), 0), 0};
+    msg.probeOnly = true;
+    return app->Find(msg);
+  }
+  return false;
+}
+
+// TApplication --------------------------------------------------------------------------------------------------
+
+struct TApplication::Toolkit {
+  std::unique_ptr<QApplication> app;
+};
+
+TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::make_unique<Toolkit>()) {
+  if (!QApplication::instance()) Qt->app = std::make_unique<QApplication>(gArgc, gArgv);
+  QApplication::setApplicationName(DecodeBytes(Name));
+  QApplication::setQuitOnLastWindowClosed(false);
+  // Over the style Qt chose (the desktop's, or one the user asked for), made afresh: the application deletes the
+  // style it replaces.
+  if (QStyle* chosen = QApplication::style(); !dynamic_cast<DeferredIconStyle*>(chosen))
+    QApplication::setStyle(new DeferredIconStyle(QStyleFactory::create(chosen->name())));
+  gCurrent = this;
+}
+
+TApplication::~TApplication() {
+  delete MainWindow;
+  MainWindow = nullptr;
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+TApplication* TApplication::Current() { return gCurrent; }
+
+void TApplication::InitMainWindow() {}
+
+void TApplication::SetMainWindow(TFrameWindow* window) { MainWindow = window; }
+
+bool TApplication::Find(TMessage&) { return false; }
+
+bool TApplication::Start() {
+  InitMainWindow();
+  if (!MainWindow || !MainWindow->Create()) return false;
+  MainWindow->Show(nCmdShow);
+  return true;
+}
+
+int TApplication::MessageLoop() { return QApplication::exec(); }
+
+int TApplication::Run() {
+  if (!Start()) return -1;
+  return MessageLoop();
+}

@@ -1,0 +1,52 @@
+// Control objects bound to the controls of a dialog template.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/window/window.h"
+
+// A control object takes over the template's control with its id when the parent dialog is set up.
+class TControl : public TWindow {
+ public:
+  TControl(TWindow* parent, int resId, TModule* module = nullptr);
+
+  // Hands an owner-draw request to ODADrawEntire, ODASelect or ODAFocus by its itemAction.
+  virtual void DrawItem(DRAWITEMSTRUCT& drawInfo);
+  virtual void ODADrawEntire(DRAWITEMSTRUCT& drawInfo);
+  virtual void ODAFocus(DRAWITEMSTRUCT& drawInfo);
+  virtual void ODASelect(DRAWITEMSTRUCT& drawInfo);
+};
+
+// Items are byte strings kept in insertion order (the lists here are never sorted).
+class TListBox : public TControl {
+ public:
+  TListBox(TWindow* parent, int resId, TModule* module = nullptr);
+
+  int GetCount();
+  // Copies item `index` into `text`; returns its length, or LB_ERR.
+  int GetString(std::string& text, int index);
+  std::string GetString(int index);
+  int GetStringLen(int index);
+  // The selected item's text cut to maxChars - 1 bytes; returns its length, or LB_ERR with nothing selected.
+  int GetSelString(std::string& text, int maxChars);
+  int AddString(std::string_view text);
+  int InsertString(std::string_view text, int index);
+  int DeleteString(int index);
+  void ClearList();
+  int GetSelIndex();
+  // Selects without notifying the parent; -1 selects nothing.
+  int SetSelIndex(int index);
+};
+
+class TComboBox : public TControl {
+ public:
+  TComboBox(TWindow* parent, int resId, TModule* module = nullptr);
+
+  int GetCount();
+  int AddString(std::string_view text);
+  void ClearList();
+  int GetSelIndex();
+  // Selects without notifying the parent.
+  int SetSelIndex(int index);
+};

@@ -1,0 +1,197 @@
+#include "platform/desktop/file_types.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+#include "platform/desktop/profile.h"
+#include "platform/desktop/xdg_dirs.h"
+
+namespace {
+
+// kMimePackage and kDesktopEntryTemplate, generated from resources/tarvo-mime.xml and resources/tarvo.desktop so
+// that the installed files and the ones written here never differ.
+#include "tarvo_association_files.inc"
+
+constexpr char kStartFileType[] = "application/x-tarvo-startfile";
+constexpr char kDesktopId[] = "tarvo.desktop";
+constexpr char kExecPlaceholder[] = "@TARVO_EXEC@";
+// The database tools take a second or two; a hung one must not hold up the start for long.
+constexpr int kToolTimeoutMs = 20000;
+// Longer than any path the system accepts; a longer value cannot name a program.
+constexpr int kValueCapacity = 8192;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Section names match ignoring letter case, as in the profiles.
+bool SameText(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+QString Path(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// An Exec argument after the Desktop Entry Specification: in double quotes, with ", `, $ and \ escaped for the
+// command line, then the string escapes of the file format on top, and % doubled since it starts a field code.
+std::string DesktopExecArgument(const std::string& path) {
+  std::string argument = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') argument += '\\';
+    argument += c;
+  }
+  argument += '"';
+  std::string escaped;
+  for (char c : argument) {
+    switch (c) {
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\t':
+        escaped += "\\t";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      case '%':
+        escaped += "%%";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string DesktopEntry(const std::string& program) {
+  std::string entry = kDesktopEntryTemplate;
+  const std::size_t at = entry.find(kExecPlaceholder);
+  if (at != std::string::npos) {
+    entry.replace(at, std::string_view(kExecPlaceholder).size(), DesktopExecArgument(program));
+  }
+  return entry;
+}
+
+// Leaves an unchanged file alone, so the databases see no change where there is none. Returns whether the file
+// holds `content` now.
+bool WriteFile(const QString& path, const std::string& content) {
+  QFile existing(path);
+  if (existing.open(QIODevice::ReadOnly) && existing.size() == static_cast<qint64>(content.size()) &&
+      existing.readAll().toStdString() == content) {
+    return true;
+  }
+  existing.close();
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size())) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+// Runs a database tool on `folder` when it is installed, and waits for it a bounded time.
+void RunTool(const char* tool, const std::string& folder) {
+  const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+  if (program.isEmpty()) return;
+  QProcess process;
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start(program, {Path(folder)});
+  if (!process.waitForStarted(kToolTimeoutMs)) return;
+  if (!process.waitForFinished(kToolTimeoutMs)) {
+    process.kill();
+    process.waitForFinished(kToolTimeoutMs);
+  }
+}
+
+std::string MimeFolder() { return UserDataFolder() + "/mime"; }
+std::string ApplicationsFolder() { return UserDataFolder() + "/applications"; }
+std::string MimeAppsFile() { return UserConfigFolder() + "/mimeapps.list"; }
+
+// Start Files open in `program`: the MIME type with its globs, the desktop entry that handles it, that entry as the
+// type's default unless `keepDefault`, and the desktop's caches brought up to date. Each step that fails leaves the
+// others to be done; a database whose file could not be written is not brought up to date, which saves a folder
+// that cannot be written the tools' time at every start.
+void RegisterStartFileType(const std::string& program, bool keepDefault = false) {
+  const std::string mime = MimeFolder();
+  const std::string applications = ApplicationsFolder();
+  QDir dir;
+  const bool package =
+      dir.mkpath(Path(mime + "/packages")) && WriteFile(Path(mime + "/packages/tarvo.xml"), kMimePackage);
+  const bool entry =
+      dir.mkpath(Path(applications)) && WriteFile(Path(applications + "/" + kDesktopId), DesktopEntry(program));
+  if (!keepDefault && dir.mkpath(Path(UserConfigFolder()))) {
+    WritePrivateProfileString("Default Applications", kStartFileType, kDesktopId, MimeAppsFile().c_str());
+  }
+  if (package) RunTool("update-mime-database", mime);
+  if (entry) RunTool("update-desktop-database", applications);
+}
+
+}  // namespace
+
+void RealiseSystemBroadcast(UINT msg, WPARAM, LPARAM lParam) {
+  if (msg != WM_WININICHANGE || lParam == 0) return;
+  if (!SameText(reinterpret_cast<const char*>(lParam), "Extensions")) return;
+  std::string value(kValueCapacity, '\0');
+  const int length = GetProfileString("Extensions", "STR", "", value.data(), kValueCapacity);
+  if (length >= kValueCapacity - 1) return;
+  value.resize(static_cast<std::size_t>(length));
+  const std::string program = ProgramOfAssociation(value);
+  if (!program.empty()) RegisterStartFileType(program);
+}
+
+void CompleteStartFileType(const std::string& program) {
+  if (program.empty()) return;
+  char handler[kValueCapacity];
+  GetPrivateProfileString("Default Applications", kStartFileType, "", handler, kValueCapacity, MimeAppsFile().c_str());
+  const bool hasDefault = handler[0] != '\0';
+  // Cheapest first, as this runs at every start: the files, then the type file the database tool makes from the
+  // package, where the tool is there to make it.
+  if (hasDefault && QFile::exists(Path(MimeFolder() + "/packages/tarvo.xml")) &&
+      QFile::exists(Path(ApplicationsFolder() + "/" + kDesktopId)) &&
+      (QFile::exists(Path(MimeFolder() + "/" + kStartFileType + ".xml")) ||
+       QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())) {
+    return;
+  }
+  RegisterStartFileType(program, hasDefault);
+}
+
+std::string QuoteProgramPath(const std::string& path) {
+  if (path.find_first_of(" \t\"") == std::string::npos) return path;
+  std::string quoted = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::string ProgramOfAssociation(const std::string& value) {
+  std::size_t i = 0;
+  while (i < value.size() && IsBlank(value[i])) ++i;
+  std::string program;
+  if (i < value.size() && value[i] == '"') {
+    for (++i; i < value.size() && value[i] != '"'; ++i) {
+      if (value[i] == '\\' && i + 1 < value.size() && (value[i + 1] == '"' || value[i + 1] == '\\')) ++i;
+      program += value[i];
+    }
+    return program;
+  }
+  while (i < value.size() && !IsBlank(value[i])) program += value[i++];
+  return program;
+}

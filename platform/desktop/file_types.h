@@ -1,0 +1,21 @@
+// What a system-wide broadcast means on this desktop.
+#pragma once
+
+#include <string>
+
+#include "platform/base/wintypes.h"
+
+// Called by SendMessage(HWND_BROADCAST, ...) after the program's own top-level windows have had the message.
+// WM_WININICHANGE for the section "Extensions" registers the file types of the system profile with the desktop.
+void RealiseSystemBroadcast(UINT msg, WPARAM wParam, LPARAM lParam);
+
+// For a program the system profile already names for Start Files: does again what that registration left undone
+// on the desktop (it could not be written then, or was removed since). A default the user gave the type stays.
+void CompleteStartFileType(const std::string& program);
+
+// Association values of the section "Extensions" read "<program> <argument pattern>", as in "/opt/tarvo/tarvo
+// ^.str". A program path with blanks or quotes is written in double quotes, with \" and \\ standing for a quote
+// and a backslash inside them; any other path is written as it is.
+std::string QuoteProgramPath(const std::string& path);
+// The program path of an association value: its first word, unquoted. Empty when there is none.
+std::string ProgramOfAssociation(const std::string& value);

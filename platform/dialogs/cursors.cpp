@@ -1,0 +1,60 @@
+#include "platform/dialogs/cursors.h"
+
+#include <QCursor>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/dialogs/cursors_p.h"
+#include "platform/dialogs/cursor_scope_p.h"
+#include "platform/dialogs/resource.h"
+
+struct TCursorRecord {
+  std::string name;
+  QCursor cursor;
+};
+
+namespace {
+
+std::map<std::string, std::unique_ptr<TCursorRecord>>& LoadedCursors() {
+  static std::map<std::string, std::unique_ptr<TCursorRecord>> cursors;
+  return cursors;
+}
+
+QPointer<QWidget>& CursorWindow() {
+  static QPointer<QWidget> window;
+  return window;
+}
+
+HCURSOR CurrentCursor = nullptr;
+
+}  // namespace
+
+TCursorScope::TCursorScope(QWidget* window) : Previous(CursorWindow()) { CursorWindow() = window; }
+TCursorScope::~TCursorScope() { CursorWindow() = Previous; }
+
+HCURSOR LoadCursor(TModule*, const char* name) {
+  if (!name || reinterpret_cast<std::uintptr_t>(name) < 0x10000) return nullptr;
+  if (!FindCursorResource(name)) return nullptr;
+  auto& cursors = LoadedCursors();
+  auto it = cursors.find(name);
+  if (it == cursors.end()) {
+    it = cursors.emplace(name, std::make_unique<TCursorRecord>(TCursorRecord{name, LoadNamedCursor(name)})).first;
+  }
+  return it->second.get();
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  const HCURSOR previous = CurrentCursor;
+  CurrentCursor = cursor;
+  if (QWidget* window = CursorWindow()) window->setCursor(cursor ? cursor->cursor : QCursor(Qt::ArrowCursor));
+  return previous;
+}
+
+BOOL DestroyCursor(HCURSOR cursor) {
+  if (!cursor) return FALSE;
+  if (CurrentCursor == cursor) CurrentCursor = nullptr;
+  const std::string name = cursor->name;
+  return LoadedCursors().erase(name) > 0 ? TRUE : FALSE;
+}

@@ -1,0 +1,24 @@
+// Message boxes and the bell, with one seam through which tests answer the boxes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/base/wintypes.h"
+
+struct MessageBoxRequest {
+  HWND owner;
+  std::string text;
+  std::string caption;
+  UINT type;
+};
+
+// Shows a modal box (Qt's QMessageBox) and returns IDOK, IDCANCEL, IDYES or IDNO.
+int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type);
+// While set, boxes are not shown: the responder gets each request and returns the answer.
+void SetMessageBoxResponder(std::function<int(const MessageBoxRequest&)> responder);
+
+void MessageBeep(unsigned type);
+// Sees every beep (the bell still sounds).
+void SetBeepObserver(std::function<void(unsigned)> observer);

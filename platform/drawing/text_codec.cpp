@@ -1,0 +1,37 @@
+#include "platform/drawing/text_codec_p.h"
+
+#include <QStringDecoder>
+#include <array>
+
+namespace {
+
+// 0x80..0x9F of Windows-1252; the rest of the high half is Latin-1. Undefined bytes map to themselves.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+QString DecodeBytes(std::string_view bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  if (!utf8.hasError()) return text;
+  text.clear();
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    text.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
+  }
+  return text;
+}
+
+std::string EncodeText(const QString& text) { return text.toStdString(); }
+
+QString TitleText(std::string_view bytes) {
+  return DecodeBytes(bytes).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+std::string TitleBytes(QString title) {
+  return EncodeText(title.replace(QStringLiteral("[*][*]"), QStringLiteral("[*]")));
+}

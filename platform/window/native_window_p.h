@@ -1,0 +1,50 @@
+// The layer's record of a live window and the native side of each window class. Internal to platform/.
+#pragma once
+
+#include <QEvent>
+#include <QWidget>
+#include <unordered_map>
+
+#include "platform/window/window.h"
+
+class TNativeWindow;
+
+struct TWindowRecord {
+  TNativeWindow* native = nullptr;
+  TWindow* object = nullptr;  // the window object bound to this window, if any
+  HWND parent = nullptr;
+  int id = 0;
+  uint ctlColorType = CTLCOLOR_DLG;
+};
+
+// The native behaviour of a window class: what a window does with a message that its object leaves to
+// DefaultProcessing (or that reaches a window without an object).
+class TNativeWindow {
+ public:
+  TNativeWindow(QWidget* widget, HWND parent, int id, uint ctlColorType);
+  TNativeWindow(const TNativeWindow&) = delete;
+  TNativeWindow& operator=(const TNativeWindow&) = delete;
+  virtual ~TNativeWindow();
+
+  virtual LRESULT NativeProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND Handle() { return &Record; }
+  QWidget* Widget() const { return Owner; }
+  static TNativeWindow* FromWidget(const QWidget* widget);
+
+  // Turns a Qt input event into a message and hands it to the window procedure. Returns whether it was taken.
+  bool FunnelMouse(QEvent* event);
+  // Sends WM_COMMAND with a notification code to the parent window.
+  void NotifyParent(UINT code);
+  // The child window with this control id, if any.
+  HWND ChildById(int id) const;
+
+ private:
+  QWidget* Owner;
+  TWindowRecord Record;
+  std::unordered_map<int, HWND> Children;
+};
+
+// Looks up the window of a widget, walking up to the nearest widget that has one.
+HWND HandleOfWidget(const QWidget* widget);
+QWidget* WidgetOf(HWND window);

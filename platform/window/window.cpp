@@ -1,0 +1,328 @@
+#include "platform/window/window.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <algorithm>
+
+#include "platform/application/application.h"
+#include "platform/controls/controls.h"
+#include "platform/dialogs/cursors_p.h"
+#include "platform/desktop/file_types.h"
+#include "platform/drawing/gdi.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/window/native_window_p.h"
+#include "platform/drawing/text_codec_p.h"
+
+namespace {
+
+const char* const kNativeProperty = "tarvoNativeWindow";
+
+uint ModifierKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  uint keys = 0;
+  if (buttons & Qt::LeftButton) keys |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) keys |= MK_RBUTTON;
+  if (mods & Qt::ShiftModifier) keys |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) keys |= MK_CONTROL;
+  return keys;
+}
+
+}  // namespace
+
+// Response tables ---------------------------------------------------------------------------------------------
+
+bool DispatchResponse(TWindow& window, TResponseTable table, TMessage& msg) {
+  for (const TResponseEntry& entry : table) {
+    if (entry.message != msg.message) continue;
+    if (msg.message == WM_COMMAND) {
+      if (entry.id != LOWORD(msg.wParam) || entry.code != HIWORD(msg.wParam)) continue;
+    }
+    if (!msg.probeOnly) entry.dispatch(window, msg);
+    return true;
+  }
+  return false;
+}
+
+namespace response_detail {
+
+TPoint PointOf(LPARAM lParam) {
+  const auto v = static_cast<std::uintptr_t>(lParam);
+  return {static_cast<int16>(LOWORD(v)), static_cast<int16>(HIWORD(v))};
+}
+
+uint CtlColorType(HWND control) { return control ? control->ctlColorType : CTLCOLOR_DLG; }
+
+}  // namespace response_detail
+
+// TWindow -----------------------------------------------------------------------------------------------------
+
+const TResponseEntry TWindow::Responses[] = {
+    EvMessage<&TWindow::EvDrawItem>(WM_DRAWITEM),
+};
+
+TWindow::TWindow(TWindow* parent, int resId, TModule* module) : Parent(parent), Module(module) {
+  Attr.Id = resId;
+  if (Parent) Parent->ChildList.push_back(this);
+}
+
+TWindow::~TWindow() {
+  // Children are owned by their parent object.
+  while (!ChildList.empty()) {
+    TWindow* child = ChildList.back();
+    ChildList.pop_back();
+    child->Parent = nullptr;
+    delete child;
+  }
+  if (Parent) std::erase(Parent->ChildList, this);
+  if (HWindow) HWindow->object = nullptr;
+}
+
+LRESULT TWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  TMessage msg{message, wParam, lParam};
+  TMessage* previous = CurrentMessage;
+  CurrentMessage = &msg;
+  if (!Find(msg)) msg.result = DefaultProcessing();
+  CurrentMessage = previous;
+  return msg.result;
+}
+
+LRESULT TWindow::DefaultProcessing() {
+  if (!HWindow || !CurrentMessage || !HWindow->native) return 0;
+  return HWindow->native->NativeProc(CurrentMessage->message, CurrentMessage->wParam, CurrentMessage->lParam);
+}
+
+bool TWindow::Find(TMessage& msg) { return DispatchResponse(*this, Responses, msg); }
+
+bool TWindow::Create() { return HWindow != nullptr; }
+
+void TWindow::SetParent(TWindow* parent) {
+  if (Parent) std::erase(Parent->ChildList, this);
+  Parent = parent;
+  if (Parent) Parent->ChildList.push_back(this);
+}
+
+void TWindow::SetupWindow() {
+  for (TWindow* child : ChildList) {
+    if (child->HWindow) child->SetupWindow();
+  }
+}
+
+bool TWindow::CanClose() {
+  return std::all_of(ChildList.begin(), ChildList.end(), [](TWindow* c) { return !c->HWindow || c->CanClose(); });
+}
+
+void TWindow::CloseWindow(int retVal) {
+  if (CanClose()) Destroy(retVal);
+}
+
+void TWindow::Destroy(int) {
+  if (!HWindow) return;
+  QWidget* widget = WidgetOf(HWindow);
+  HWindow->object = nullptr;
+  HWindow = nullptr;
+  if (widget) {
+    widget->hide();
+    widget->deleteLater();
+  }
+}
+
+void TWindow::WindowDestroyed() { HWindow = nullptr; }
+
+LRESULT TWindow::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::SendMessage(HWindow, message, wParam, lParam);
+}
+
+LRESULT TWindow::SendDlgItemMessage(int childId, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::SendDlgItemMessage(HWindow, childId, message, wParam, lParam);
+}
+
+HWND TWindow::GetDlgItem(int childId) const { return ::GetDlgItem(HWindow, childId); }
+
+int TWindow::MessageBox(std::string_view text, std::string_view caption, UINT type) {
+  return ::MessageBox(HWindow, text, caption, type);
+}
+
+void TWindow::SetCaption(std::string_view caption) {
+  if (HWindow) SetWindowText(HWindow, caption);
+}
+
+std::string TWindow::GetCaption() const { return HWindow ? GetWindowText(HWindow) : std::string(); }
+
+bool TWindow::SetCursor(TModule*, const char* cursorName) {
+  QWidget* widget = WidgetOf(HWindow);
+  if (!widget) return false;
+  const QCursor cursor = LoadNamedCursor(cursorName);
+  widget->setCursor(cursor);
+  // The cursor belongs to the window's own surface; controls keep their class cursor.
+  for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->testAttribute(Qt::WA_SetCursor)) child->setCursor(Qt::ArrowCursor);
+  }
+  return true;
+}
+
+TApplication* TWindow::GetApplication() const { return TApplication::Current(); }
+
+TWindow* TWindow::ChildWithId(int id) const {
+  for (TWindow* child : ChildList) {
+    if (child->Attr.Id == id) return child;
+  }
+  return nullptr;
+}
+
+bool TWindow::HasCommandHandler(UINT id) {
+  TMessage msg{WM_COMMAND, MAKEWPARAM(static_cast<int>(id), 0), 0};
+  msg.probeOnly = true;
+  return Find(msg);
+}
+
+void TWindow::EvLButtonDown(uint, TPoint&) { DefaultProcessing(); }
+void TWindow::EvRButtonDown(uint, TPoint&) { DefaultProcessing(); }
+void TWindow::EvRButtonUp(uint, TPoint&) { DefaultProcessing(); }
+void TWindow::EvMouseMove(uint, TPoint&) { DefaultProcessing(); }
+
+// The parent hands an owner-draw request to the object of the control it is about.
+LRESULT TWindow::EvDrawItem(WPARAM ctrlId, LPARAM drawItem) {
+  auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(drawItem);
+  if (TWindow* child = ChildWithId(static_cast<int>(ctrlId))) {
+    if (auto* control = dynamic_cast<TControl*>(child)) {
+      control->DrawItem(*dis);
+      return TRUE;
+    }
+  }
+  return DefaultProcessing();
+}
+
+// Native windows ------------------------------------------------------------------------------------------------
+
+TNativeWindow::TNativeWindow(QWidget* widget, HWND parent, int id, uint ctlColorType) : Owner(widget) {
+  Record.native = this;
+  Record.parent = parent;
+  Record.id = id;
+  Record.ctlColorType = ctlColorType;
+  widget->setProperty(kNativeProperty, QVariant::fromValue(static_cast<void*>(this)));
+  if (parent && parent->native && id > 0) parent->native->Children[id] = Handle();
+}
+
+TNativeWindow::~TNativeWindow() {
+  if (Record.object) Record.object->WindowDestroyed();
+  // Children outlive this part of their parent while Qt deletes them; they must not reach back.
+  for (auto& [id, child] : Children) child->parent = nullptr;
+  if (Record.parent && Record.parent->native) {
+    auto& siblings = Record.parent->native->Children;
+    if (auto it = siblings.find(Record.id); it != siblings.end() && it->second == Handle()) siblings.erase(it);
+  }
+  Owner->setProperty(kNativeProperty, QVariant());
+}
+
+HWND TNativeWindow::ChildById(int id) const {
+  const auto it = Children.find(id);
+  return it == Children.end() ? nullptr : it->second;
+}
+
+TNativeWindow* TNativeWindow::FromWidget(const QWidget* widget) {
+  if (!widget) return nullptr;
+  return static_cast<TNativeWindow*>(widget->property(kNativeProperty).value<void*>());
+}
+
+LRESULT TNativeWindow::NativeProc(UINT message, WPARAM, LPARAM lParam) {
+  switch (message) {
+    case WM_SETTEXT:
+      Owner->setWindowTitle(TitleText(*reinterpret_cast<const std::string*>(lParam)));
+      return TRUE;
+    case WM_GETTEXT:
+      *reinterpret_cast<std::string*>(lParam) = TitleBytes(Owner->windowTitle());
+      return static_cast<LRESULT>(reinterpret_cast<std::string*>(lParam)->size());
+    default:
+      return 0;
+  }
+}
+
+bool TNativeWindow::FunnelMouse(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick &&
+      type != QEvent::MouseMove) {
+    return false;
+  }
+  UINT message = 0;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  switch (type) {
+    case QEvent::MouseButtonPress:
+      // The second press of a double click arrives as the double-click message alone, as on the classic desktop.
+      if (mouse->flags() & Qt::MouseEventCreatedDoubleClick) return true;
+      if (mouse->button() == Qt::LeftButton) message = WM_LBUTTONDOWN;
+      if (mouse->button() == Qt::RightButton) message = WM_RBUTTONDOWN;
+      break;
+    case QEvent::MouseButtonRelease:
+      if (mouse->button() == Qt::LeftButton) message = WM_LBUTTONUP;
+      if (mouse->button() == Qt::RightButton) message = WM_RBUTTONUP;
+      break;
+    case QEvent::MouseButtonDblClick:
+      if (mouse->button() == Qt::LeftButton) message = WM_LBUTTONDBLCLK;
+      if (mouse->button() == Qt::RightButton) message = WM_RBUTTONDBLCLK;
+      break;
+    case QEvent::MouseMove:
+      message = WM_MOUSEMOVE;
+      break;
+    default:
+      return false;
+  }
+  if (message == 0) return false;
+  const QPoint pos = mouse->position().toPoint();
+  ::SendMessage(Handle(), message, ModifierKeys(mouse->buttons(), mouse->modifiers()), MAKELPARAM(pos.x(), pos.y()));
+  return true;
+}
+
+void TNativeWindow::NotifyParent(UINT code) {
+  if (Record.parent) {
+    ::SendMessage(Record.parent, WM_COMMAND, MAKEWPARAM(Record.id, static_cast<int>(code)),
+                  reinterpret_cast<LPARAM>(Handle()));
+  }
+}
+
+HWND HandleOfWidget(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    if (TNativeWindow* native = TNativeWindow::FromWidget(w)) return native->Handle();
+  }
+  return nullptr;
+}
+
+QWidget* WidgetOf(HWND window) { return window && window->native ? window->native->Widget() : nullptr; }
+
+// Free functions ------------------------------------------------------------------------------------------------
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window == HWND_BROADCAST) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (TNativeWindow* native = TNativeWindow::FromWidget(top)) ::SendMessage(native->Handle(), message, wParam, lParam);
+    }
+    RealiseSystemBroadcast(message, wParam, lParam);
+    return 0;
+  }
+  if (!window || !window->native) return 0;
+  if (window->object) return window->object->HandleMessage(message, wParam, lParam);
+  return window->native->NativeProc(message, wParam, lParam);
+}
+
+HWND GetDlgItem(HWND dialog, int childId) { return dialog && dialog->native ? dialog->native->ChildById(childId) : nullptr; }
+
+LRESULT SendDlgItemMessage(HWND dialog, int childId, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendMessage(GetDlgItem(dialog, childId), message, wParam, lParam);
+}
+
+int GetDlgCtrlID(HWND window) { return window ? window->id : 0; }
+HWND GetParent(HWND window) { return window ? window->parent : nullptr; }
+TWindow* GetWindowObject(HWND window) { return window ? window->object : nullptr; }
+bool IsWindow(HWND window) { return window && window->native; }
+
+void SetWindowText(HWND window, std::string_view text) {
+  const std::string bytes(text);
+  SendMessage(window, WM_SETTEXT, 0, TextParam(&bytes));
+}
+
+std::string GetWindowText(HWND window) {
+  std::string text;
+  SendMessage(window, WM_GETTEXT, 0, TextParam(&text));
+  return text;
+}
+
+void SetDlgItemText(HWND dialog, int childId, std::string_view text) { SetWindowText(GetDlgItem(dialog, childId), text); }
+std::string GetDlgItemText(HWND dialog, int childId) { return GetWindowText(GetDlgItem(dialog, childId)); }

@@ -1,0 +1,125 @@
+// tarvo-showstate PID SHOW [STARTUP-ID]
+// tarvo-showstate --requests
+//
+// Started by the launcher, detached, to apply show commands to the programs it starts.
+//
+// With PID SHOW [STARTUP-ID]: waits for that program's first application window and minimises (SHOW 6) or
+// maximises (SHOW 3) it through the window manager, then ends. Exit status: 0 the window was changed, 1 no window
+// came in time, 2 bad arguments, 3 nothing to do here (another show command, no X11 display, or no window manager
+// that follows EWMH).
+//
+// With --requests: serves one launcher run. Reads requests "PID SHOW [STARTUP-ID]", one a line, from standard
+// input, and starts itself in the mode above for each valid one as soon as it arrives. Ends once the input is
+// closed and every watcher has ended: exit status 0, or 3 when the display has no EWMH window manager (then the
+// input is read to its end and no watcher is started), 2 for further arguments. Each watcher is told, through
+// TARVO_SHOWSTATE_KNOWN_WINDOWS, which windows were there when its request came.
+//
+// TARVO_SHOWSTATE_TIMEOUT_MS bounds each watcher's wait (15 s unless set).
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "showstate/process_family.h"
+#include "showstate/request_dispatcher.h"
+#include "showstate/show_request.h"
+#include "showstate/window_watcher.h"
+#include "platform/base/wintypes.h"
+
+namespace {
+
+constexpr int kChanged = 0;
+constexpr int kGaveUp = 1;
+constexpr int kBadArguments = 2;
+constexpr int kNotApplicable = 3;
+constexpr int kServed = 0;
+
+constexpr long kDefaultTimeoutMs = 15000;
+constexpr long kLongestTimeoutMs = 600000;
+
+std::chrono::milliseconds Timeout() {
+  const char* text = std::getenv("TARVO_SHOWSTATE_TIMEOUT_MS");
+  char* end = nullptr;
+  const long ms = text && *text ? std::strtol(text, &end, 10) : 0;
+  if (end && *end == '\0' && ms > 0 && ms <= kLongestTimeoutMs) return std::chrono::milliseconds(ms);
+  return std::chrono::milliseconds(kDefaultTimeoutMs);
+}
+
+std::string OwnExecutable() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string("/proc/self/exe");
+}
+
+void DiscardInput() {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count == 0 || (count < 0 && errno != EINTR)) return;
+  }
+}
+
+int ServeRequests() {
+  // Without a window manager to ask, a watcher per request would only connect and end again. The connection stays
+  // open for looking up the windows there are when each request comes.
+  ProcessFamily none(0);
+  WindowWatcher display(none, {}, WindowChange::Minimize);
+  if (!display.Connect()) {
+    DiscardInput();
+    return kNotApplicable;
+  }
+  RequestDispatcher dispatcher(STDIN_FILENO, OwnExecutable(), display);
+  dispatcher.Run();
+  return kServed;
+}
+
+// The windows the dispatcher saw when our request came, if it told us.
+std::optional<std::set<xcb_window_t>> KnownWindows() {
+  const char* text = std::getenv(kKnownWindowsVariable);
+  if (!text) return std::nullopt;
+  std::set<xcb_window_t> known;
+  for (const char* at = text; *at;) {
+    char* end = nullptr;
+    const unsigned long window = std::strtoul(at, &end, 16);
+    if (end == at || (*end != ',' && *end != '\0')) return std::nullopt;  // not from the dispatcher: ignored
+    known.insert(static_cast<xcb_window_t>(window));
+    at = *end == ',' ? end + 1 : end;
+  }
+  return known;
+}
+
+int WatchOne(const std::vector<std::string>& words) {
+  const auto started = WindowWatcher::Clock::now();
+  ShowRequest request;
+  switch (ReadRequest(words, request)) {
+    case RequestCheck::Bad:
+      return kBadArguments;
+    case RequestCheck::NotApplicable:
+      return kNotApplicable;
+    case RequestCheck::Valid:
+      break;
+  }
+  ProcessFamily family(request.pid);
+  WindowWatcher watcher(family, request.startupId,
+                        request.show == SW_MINIMIZE ? WindowChange::Minimize : WindowChange::Maximize);
+  if (!watcher.Connect()) return kNotApplicable;
+  if (const std::optional<std::set<xcb_window_t>> known = KnownWindows()) watcher.SetKnownWindows(*known);
+  return watcher.Run(started + Timeout()) ? kChanged : kGaveUp;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The X server going away must end us quietly, not by a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (argc >= 2 && std::strcmp(argv[1], "--requests") == 0) return argc == 2 ? ServeRequests() : kBadArguments;
+  return WatchOne(std::vector<std::string>(argv + 1, argv + argc));
+}

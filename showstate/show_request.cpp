@@ -1,0 +1,26 @@
+#include "showstate/show_request.h"
+
+#include <cstdlib>
+
+#include "platform/base/wintypes.h"
+
+namespace {
+
+bool ParseLong(const std::string& text, long& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  value = std::strtol(text.c_str(), &end, 10);
+  return *end == '\0';
+}
+
+}  // namespace
+
+RequestCheck ReadRequest(const std::vector<std::string>& words, ShowRequest& request) {
+  if (words.size() < 2 || words.size() > 3) return RequestCheck::Bad;
+  if (!ParseLong(words[0], request.pid) || !ParseLong(words[1], request.show) || request.pid < 0)
+    return RequestCheck::Bad;
+  request.startupId = words.size() == 3 ? words[2] : "";
+  if (request.show != SW_MINIMIZE && request.show != SW_SHOWMAXIMIZED) return RequestCheck::NotApplicable;
+  if (request.pid < 2 && request.startupId.empty()) return RequestCheck::NotApplicable;
+  return RequestCheck::Valid;
+}
