@@ -1,5 +1,6 @@
 #include "app/tarvo_app.h"
 
+#include "app/settings.h"
 #include "dialog/tarvo_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/base/xmsg.h"
@@ -22,9 +23,13 @@ void tarvoApp::InitMainWindow() {
   GetMainWindow()->Attr.Style &= ~(WS_MAXIMIZEBOX | WS_THICKFRAME);
 }
 
-// The client is made first, so the frame is built around it.
+// The client is made first, so the frame is built around it. The settings value is read and the association of
+// Start Files checked before the dialog exists, as its first steps.
 static TWindow* ClientOrDialog(TWindow* client) {
-  return client ? client : new tarvoTDLGClient(nullptr, 2000, DefaultModule());
+  if (client) return client;
+  ReadSettings();
+  AssociateStrFiles(ModulePath);
+  return new tarvoTDLGClient(nullptr, {ModulePath, StartFileArg, WriteSettings}, 2000, DefaultModule());
 }
 
 SDIDecFrame::SDIDecFrame(TWindow* parent, const char* title, TWindow* client, bool shrinkToClient, TModule* module)

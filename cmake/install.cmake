@@ -13,7 +13,7 @@ constexpr char kDesktopEntryTemplate[] = R\"tarvo(@TARVO_DESKTOP_TEMPLATE@)tarvo
 " @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/resources/tarvo-mime.xml ${PROJECT_SOURCE_DIR}/resources/tarvo.desktop)
-target_include_directories(tarvo_platform PRIVATE ${TARVO_GENERATED_DIR})
+target_include_directories(tarvo_platform_desktop PRIVATE ${TARVO_GENERATED_DIR})
 
 install(TARGETS tarvo RUNTIME DESTINATION lib/tarvo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/readme.txt DESTINATION lib/tarvo)

@@ -4,8 +4,8 @@ pkg_check_modules(SHOWSTATE_XCB REQUIRED IMPORTED_TARGET xcb xcb-ewmh xcb-icccm 
 
 file(GLOB SHOWSTATE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/showstate/*.cpp)
 add_executable(tarvo-showstate ${SHOWSTATE_SOURCES})
-tarvo_target_defaults(tarvo-showstate)
-target_link_libraries(tarvo-showstate PRIVATE PkgConfig::SHOWSTATE_XCB)
+target_include_directories(tarvo-showstate PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(tarvo-showstate PRIVATE tarvo_warnings PkgConfig::SHOWSTATE_XCB)
 set_target_properties(tarvo-showstate PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/tarvo)
 
 # Whatever builds the launcher (the tests depend on it) builds the helper too.

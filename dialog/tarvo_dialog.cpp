@@ -1,7 +1,7 @@
 #include "dialog/tarvo_dialog.h"
 
-#include "app/program.h"
-#include "app/settings.h"
+#include <utility>
+
 #include "controls/qel_check_list.h"
 #include "platform/dialogs/drag_drop.h"
 #include "platform/drawing/gdi.h"
@@ -40,7 +40,8 @@ const char* const kBasicHelpText =
     "button.\n\nUSE:\nDouble click your saved file, then click 'Start all' button.\n\nWarning:\nSome applications "
     "(like Netscape) don't allow 'Start as: Minimized'\n\n";
 
-tarvoTDLGClient::tarvoTDLGClient(TWindow* parent, int resId, TModule* module) : TDialog(parent, resId, module) {
+tarvoTDLGClient::tarvoTDLGClient(TWindow* parent, tarvoProgramContext program, int resId, TModule* module)
+    : TDialog(parent, resId, module), Program(std::move(program)) {
   CtlBrush = nullptr;
   ShowModeCombo = new TComboBox(this, IDC_SHOWMODE);
   StartFileName = "";
@@ -49,8 +50,6 @@ tarvoTDLGClient::tarvoTDLGClient(TWindow* parent, int resId, TModule* module) : 
   ProgramList = new TQelCheckList(this, IDC_PROGRAMLIST, nullptr, nullptr, static_cast<unsigned char>(kEntrySeparator));
   CaptionPrefix = "Brennik Zentrova ";
   AutoRunPending = ListChanged = ChecksChanged = 0;
-  ReadSettings();
-  AssociateStrFiles(ModulePath);
 }
 
 tarvoTDLGClient::~tarvoTDLGClient() {
@@ -78,7 +77,7 @@ void tarvoTDLGClient::SetupWindow() {
   ShowModeCombo->SetSelIndex(0);
   SendDlgItemMessage(IDC_COMMAND, EM_LIMITTEXT, CommandCapacity);
   SendDlgItemMessage(IDC_FOLDER, EM_LIMITTEXT, FolderCapacity);
-  LoadStartFile(StartFileArg);
+  LoadStartFile(Program.StartFileArg);
 }
 
 HBRUSH tarvoTDLGClient::EvCtlColor(HDC dc, HWND, uint ctlType) {
@@ -129,10 +128,10 @@ std::string ReadMeCommand(const std::string& modulePath) {
   return "Notepad.exe " + quoted;
 }
 
-void tarvoTDLGClient::CmReadMe() { WinExec(ReadMeCommand(ModulePath).c_str(), SW_SHOWNORMAL); }
+void tarvoTDLGClient::CmReadMe() { WinExec(ReadMeCommand(Program.ModulePath).c_str(), SW_SHOWNORMAL); }
 
 bool tarvoTDLGClient::CanClose() {
-  WriteSettings();
+  if (Program.WriteSettings) Program.WriteSettings();
   if (ListChanged == 1) {
     switch (MessageBox("File as been changed. Save file before closing?", "Warning", MB_YESNOCANCEL)) {
       case IDYES:

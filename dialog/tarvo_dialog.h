@@ -1,6 +1,7 @@
 // The main dialog: the list of programs, the fields of the selected entry, the open Start File.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "launch/launch_entry.h"
@@ -37,9 +38,17 @@ enum tarvoCommandId : int {
   CM_FILESAVEAS = 24333,
 };
 
+// What the program hands its main dialog from above: its own full path (for the read-me beside it), the Start File
+// named on the command line ("" for none), and the writing of the settings value that every close does first.
+struct tarvoProgramContext {
+  std::string ModulePath;
+  std::string StartFileArg;
+  std::function<void()> WriteSettings;
+};
+
 class tarvoTDLGClient : public TDialog {
  public:
-  tarvoTDLGClient(TWindow* parent, int resId = 2000, TModule* module = nullptr);
+  tarvoTDLGClient(TWindow* parent, tarvoProgramContext program, int resId = 2000, TModule* module = nullptr);
   ~tarvoTDLGClient() override;
 
   void SetupWindow() override;
@@ -99,6 +108,7 @@ class tarvoTDLGClient : public TDialog {
   TComboBox* ShowModeCombo = nullptr;
 
  private:
+  tarvoProgramContext Program;
   static const TResponseEntry Responses[];
 };
 

@@ -5,6 +5,11 @@
 
 TControl::TControl(TWindow* parent, int resId, TModule* module) : TWindow(parent, resId, module) {}
 
+bool TControl::DrawOwnedItem(DRAWITEMSTRUCT& drawInfo) {
+  DrawItem(drawInfo);
+  return true;
+}
+
 void TControl::DrawItem(DRAWITEMSTRUCT& drawInfo) {
   switch (drawInfo.itemAction) {
     case ODA_DRAWENTIRE:

@@ -13,6 +13,7 @@ class TControl : public TWindow {
 
   // Hands an owner-draw request to ODADrawEntire, ODASelect or ODAFocus by its itemAction.
   virtual void DrawItem(DRAWITEMSTRUCT& drawInfo);
+  bool DrawOwnedItem(DRAWITEMSTRUCT& drawInfo) override;
   virtual void ODADrawEntire(DRAWITEMSTRUCT& drawInfo);
   virtual void ODAFocus(DRAWITEMSTRUCT& drawInfo);
   virtual void ODASelect(DRAWITEMSTRUCT& drawInfo);

@@ -9,6 +9,7 @@
 #include "platform/dialogs/cursors_p.h"
 #include "platform/dialogs/cursor_scope_p.h"
 #include "platform/dialogs/resource.h"
+#include "platform/window/native_window_p.h"
 
 struct TCursorRecord {
   std::string name;
@@ -57,4 +58,16 @@ BOOL DestroyCursor(HCURSOR cursor) {
   if (CurrentCursor == cursor) CurrentCursor = nullptr;
   const std::string name = cursor->name;
   return LoadedCursors().erase(name) > 0 ? TRUE : FALSE;
+}
+
+bool TWindow::SetCursor(TModule*, const char* cursorName) {
+  QWidget* widget = WidgetOf(HWindow);
+  if (!widget) return false;
+  const QCursor cursor = LoadNamedCursor(cursorName);
+  widget->setCursor(cursor);
+  // The cursor belongs to the window's own surface; controls keep their class cursor.
+  for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->testAttribute(Qt::WA_SetCursor)) child->setCursor(Qt::ArrowCursor);
+  }
+  return true;
 }

@@ -1,6 +1,6 @@
 #include "platform/drawing/gdi.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QPalette>
 #include <cstdlib>
@@ -60,7 +60,7 @@ void DeleteObject(HBRUSH brush) {
 COLORREF BrushColor(HBRUSH brush) { return brush ? brush->color : RGB(255, 255, 255); }
 
 COLORREF GetSysColor(int index) {
-  const QPalette palette = QApplication::palette();
+  const QPalette palette = QGuiApplication::palette();
   const QColor c = index == COLOR_BTNFACE ? palette.color(QPalette::Button) : palette.color(QPalette::Base);
   return RGB(c.red(), c.green(), c.blue());
 }

@@ -4,12 +4,8 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "platform/application/application.h"
-#include "platform/controls/controls.h"
-#include "platform/dialogs/cursors_p.h"
 #include "platform/desktop/file_types.h"
 #include "platform/drawing/gdi.h"
-#include "platform/dialogs/message_box.h"
 #include "platform/window/native_window_p.h"
 #include "platform/drawing/text_codec_p.h"
 
@@ -137,29 +133,11 @@ LRESULT TWindow::SendDlgItemMessage(int childId, UINT message, WPARAM wParam, LP
 
 HWND TWindow::GetDlgItem(int childId) const { return ::GetDlgItem(HWindow, childId); }
 
-int TWindow::MessageBox(std::string_view text, std::string_view caption, UINT type) {
-  return ::MessageBox(HWindow, text, caption, type);
-}
-
 void TWindow::SetCaption(std::string_view caption) {
   if (HWindow) SetWindowText(HWindow, caption);
 }
 
 std::string TWindow::GetCaption() const { return HWindow ? GetWindowText(HWindow) : std::string(); }
-
-bool TWindow::SetCursor(TModule*, const char* cursorName) {
-  QWidget* widget = WidgetOf(HWindow);
-  if (!widget) return false;
-  const QCursor cursor = LoadNamedCursor(cursorName);
-  widget->setCursor(cursor);
-  // The cursor belongs to the window's own surface; controls keep their class cursor.
-  for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (!child->testAttribute(Qt::WA_SetCursor)) child->setCursor(Qt::ArrowCursor);
-  }
-  return true;
-}
-
-TApplication* TWindow::GetApplication() const { return TApplication::Current(); }
 
 TWindow* TWindow::ChildWithId(int id) const {
   for (TWindow* child : ChildList) {
@@ -167,6 +145,8 @@ TWindow* TWindow::ChildWithId(int id) const {
   }
   return nullptr;
 }
+
+bool TWindow::DrawOwnedItem(DRAWITEMSTRUCT&) { return false; }
 
 bool TWindow::HasCommandHandler(UINT id) {
   TMessage msg{WM_COMMAND, MAKEWPARAM(static_cast<int>(id), 0), 0};
@@ -183,10 +163,7 @@ void TWindow::EvMouseMove(uint, TPoint&) { DefaultProcessing(); }
 LRESULT TWindow::EvDrawItem(WPARAM ctrlId, LPARAM drawItem) {
   auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(drawItem);
   if (TWindow* child = ChildWithId(static_cast<int>(ctrlId))) {
-    if (auto* control = dynamic_cast<TControl*>(child)) {
-      control->DrawItem(*dis);
-      return TRUE;
-    }
+    if (child->DrawOwnedItem(*dis)) return TRUE;
   }
   return DefaultProcessing();
 }

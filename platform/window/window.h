@@ -184,6 +184,8 @@ class TWindow {
 
  protected:
   LRESULT EvDrawItem(WPARAM ctrlId, LPARAM drawItem);
+  // A control object draws the item an owner-draw request is about; other windows return false.
+  virtual bool DrawOwnedItem(DRAWITEMSTRUCT& drawInfo);
 
  private:
   static const TResponseEntry Responses[];
