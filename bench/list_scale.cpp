@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/settings.h"
 #include "app/tarvo_app.h"
 #include "controls/qel_check_list.h"
 #include "dialog/start_file_format.h"
@@ -45,7 +46,9 @@ class BenchApp : public TApplication {
 
   void InitMainWindow() override {
     nCmdShow = NormalizeShowCommand(nCmdShow);
-    Dialog = new CountingDialog(nullptr, 2000, DefaultModule());
+    ReadSettings();
+    AssociateStrFiles(ModulePath);
+    Dialog = new CountingDialog(nullptr, {ModulePath, StartFileArg, WriteSettings}, 2000, DefaultModule());
     auto* frame = new SDIDecFrame(nullptr, "Zentrova", Dialog, true, DefaultModule());
     frame->SetShrinkToClient(true);
     frame->SetIcon(DefaultModule(), 1001);

@@ -243,8 +243,8 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
     for (const std::string& p : platforms) cells.push_back(cell(runs.at(p)));
     return cells;
   };
-  for (const auto& [key, label] : rows) {
-    table.Row(label, each([&](const ProgramFigures& f) { return Fixed(f.Ms(key)); }));
+  for (const auto& row : rows) {
+    table.Row(row.second, each([&](const ProgramFigures& f) { return Fixed(f.Ms(row.first)); }));
   }
   table.Row("tarvo 20 entries / floor", each([&](const ProgramFigures& f) {
               const double ratio = f.Ms("tarvo-20") / f.Ms("floor");

@@ -25,7 +25,6 @@ struct DrawRequest {
 };
 
 const QRgb kSelectedColour = qRgb(0, 0, 200);
-const QRgb kFocusColour = qRgb(0, 200, 0);
 const QRgb kPlainColour = qRgb(200, 200, 0);
 
 // Records every owner-draw request and paints the item in a colour of its state.
