@@ -25,10 +25,12 @@ struct FileWriteResult {
 // pipe, a file that cannot be read or is larger than kMaxWholeFileBytes gives an error; nothing blocks.
 FileReadResult ReadWholeFile(const std::string& path);
 
-// Replaces the file at `path` by `bytes` as a whole: the bytes go to a temporary file beside it, which takes the
-// file's place only once everything is written and flushed to disk, so a failure at any point (or a crash) leaves
-// the old file as it was. An existing file keeps its permissions; a symbolic link stays a link and its target is
-// replaced.
+// Replaces the file at `path` (the file system's bytes, whatever their encoding) by `bytes` as a whole: the bytes
+// go to a temporary file created beside it, which takes the file's place only once every write, the flush to disk
+// and the close succeeded, so a failure at any point (a full disk, a crash) leaves the old file as it was, byte for
+// byte, and no temporary file behind. The error is the system's reason ("No space left on device."). An existing
+// file keeps its permissions (a new one gets 0666 less the umask); a symbolic link stays a link and its target is
+// replaced; a file its owner made read-only is not replaced.
 //
 // For tests, the environment variable TARVO_SLOW_SAVE_MS makes the writer pause that many milliseconds after each
 // 64 KiB it writes, so a save can be interrupted half way.

@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
 
 #include <string>
 #include <string_view>
 
+#include "platform/desktop/atomic_file.h"
 #include "platform/desktop/profile.h"
 #include "platform/desktop/xdg_dirs.h"
 
@@ -87,20 +87,10 @@ std::string DesktopEntry(const std::string& program) {
 
 // Leaves an unchanged file alone, so the databases see no change where there is none. Returns whether the file
 // holds `content` now.
-bool WriteFile(const QString& path, const std::string& content) {
-  QFile existing(path);
-  if (existing.open(QIODevice::ReadOnly) && existing.size() == static_cast<qint64>(content.size()) &&
-      existing.readAll().toStdString() == content) {
-    return true;
-  }
-  existing.close();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+bool WriteFile(const std::string& path, const std::string& content) {
+  const FileReadResult existing = ReadWholeFile(path);
+  if (existing.ok && existing.bytes == content) return true;
+  return WriteWholeFile(path, content).ok;
 }
 
 // Runs a database tool on `folder` when it is installed, and waits for it a bounded time.
@@ -131,10 +121,9 @@ void RegisterStartFileType(const std::string& program, bool keepDefault = false)
   const std::string mime = MimeFolder();
   const std::string applications = ApplicationsFolder();
   QDir dir;
-  const bool package =
-      dir.mkpath(Path(mime + "/packages")) && WriteFile(Path(mime + "/packages/tarvo.xml"), kMimePackage);
+  const bool package = dir.mkpath(Path(mime + "/packages")) && WriteFile(mime + "/packages/tarvo.xml", kMimePackage);
   const bool entry =
-      dir.mkpath(Path(applications)) && WriteFile(Path(applications + "/" + kDesktopId), DesktopEntry(program));
+      dir.mkpath(Path(applications)) && WriteFile(applications + "/" + kDesktopId, DesktopEntry(program));
   if (!keepDefault && dir.mkpath(Path(UserConfigFolder()))) {
     WritePrivateProfileString("Default Applications", kStartFileType, kDesktopId, MimeAppsFile().c_str());
   }

@@ -1,23 +1,25 @@
 #include "platform/desktop/profile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
+#include "platform/desktop/atomic_file.h"
 #include "platform/desktop/xdg_dirs.h"
 
 namespace {
 
 // Profiles are a few lines; anything far larger is not one of ours and is left alone.
-constexpr qint64 kMaxProfileBytes = 8 * 1024 * 1024;
+constexpr off_t kMaxProfileBytes = 8 * 1024 * 1024;
 constexpr char kSystemProfile[] = "WIN.INI";
 
 std::string_view Trim(std::string_view text) {
@@ -108,37 +110,44 @@ Place Find(const std::string& content, const std::vector<Line>& lines, std::stri
   return place;
 }
 
-QString PathOf(const char* fileName, bool* inSettingsFolder) {
+std::string PathOf(const char* fileName, bool* inSettingsFolder) {
   const std::string_view name(fileName);
   *inSettingsFolder = name.find('/') == std::string_view::npos;
-  if (!*inSettingsFolder) return QFile::decodeName(fileName);
-  return QFile::decodeName(QByteArray::fromStdString(UserConfigFolder() + "/tarvo/")) + QFile::decodeName(fileName);
+  if (!*inSettingsFolder) return fileName;
+  return UserConfigFolder() + "/tarvo/" + fileName;
 }
 
 enum class LoadResult { Loaded, Missing, Unusable };
 
-LoadResult Load(const QString& path, std::string& content) {
-  content.clear();
-  const QFileInfo info(path);
-  if (!info.exists()) return LoadResult::Missing;
-  if (!info.isFile() || info.size() > kMaxProfileBytes) return LoadResult::Unusable;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return LoadResult::Unusable;
-  const QByteArray bytes = file.read(kMaxProfileBytes + 1);
-  if (bytes.size() > kMaxProfileBytes || file.error() != QFileDevice::NoError) return LoadResult::Unusable;
-  content = bytes.toStdString();
-  return LoadResult::Loaded;
+// A profile's text, without the UTF-8 byte-order mark some editors put first: the mark would otherwise be read as
+// part of the first line and hide the first section. A write puts it back.
+struct Profile {
+  LoadResult result = LoadResult::Missing;
+  std::string mark;
+  std::string content;
+};
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+Profile Load(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return {errno == ENOENT ? LoadResult::Missing : LoadResult::Unusable, {}, {}};
+  if (!S_ISREG(info.st_mode) || info.st_size > kMaxProfileBytes) return {LoadResult::Unusable, {}, {}};
+  FileReadResult read = ReadWholeFile(path);
+  if (!read.ok || read.bytes.size() > kMaxProfileBytes) return {LoadResult::Unusable, {}, {}};
+  Profile profile{LoadResult::Loaded, {}, std::move(read.bytes)};
+  if (profile.content.starts_with(kByteOrderMark)) {
+    profile.mark = kByteOrderMark;
+    profile.content.erase(0, kByteOrderMark.size());
+  }
+  return profile;
 }
 
-bool Store(const QString& path, const std::string& content) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const qint64 size = static_cast<qint64>(content.size());
-  if (file.write(content.data(), size) != size) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+bool MakeFolderOf(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return std::filesystem::is_directory(folder, error);
 }
 
 int CopyOut(std::string_view text, char* buffer, int size) {
@@ -229,8 +238,9 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
   if (!section || !key || !fileName) return CopyOut(fallback, buffer, size);
 
   bool inSettingsFolder = false;
-  std::string content;
-  if (Load(PathOf(fileName, &inSettingsFolder), content) != LoadResult::Loaded) return CopyOut(fallback, buffer, size);
+  const Profile profile = Load(PathOf(fileName, &inSettingsFolder));
+  if (profile.result != LoadResult::Loaded) return CopyOut(fallback, buffer, size);
+  const std::string& content = profile.content;
   const std::vector<Line> lines = SplitLines(content);
   const Place place = Find(content, lines, Trim(section), Trim(key));
   if (!place.key) return CopyOut(fallback, buffer, size);
@@ -241,13 +251,13 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   if (!section || !fileName || !*fileName || !Storable(section, key, value)) return FALSE;
 
   bool inSettingsFolder = false;
-  const QString path = PathOf(fileName, &inSettingsFolder);
-  std::string content;
-  if (Load(path, content) == LoadResult::Unusable) return FALSE;
-  const std::string edited = Edited(content, section, key, value);
-  if (edited == content) return TRUE;
-  if (inSettingsFolder && !QDir().mkpath(QFileInfo(path).absolutePath())) return FALSE;
-  return Store(path, edited) ? TRUE : FALSE;
+  const std::string path = PathOf(fileName, &inSettingsFolder);
+  const Profile profile = Load(path);
+  if (profile.result == LoadResult::Unusable) return FALSE;
+  const std::string edited = Edited(profile.content, section, key, value);
+  if (edited == profile.content) return TRUE;
+  if (inSettingsFolder && !MakeFolderOf(path)) return FALSE;
+  return WriteWholeFile(path, profile.mark + edited).ok ? TRUE : FALSE;
 }
 
 int GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, int size) {

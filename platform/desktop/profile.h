@@ -7,8 +7,9 @@
 // Section and key names match ignoring letter case; blanks around names and values are ignored, and a value in
 // matching single or double quotes is read without them. A write changes only the one line it concerns (or appends
 // the key to its section, or the section to the file) and keeps every other line, comment and line ending; a new
-// file uses LF. Writes go to a temporary file that replaces the old one only when complete, so a failed write leaves
-// the file as it was. A file that cannot be read, is not a regular file or is larger than 8 MiB reads as empty and
+// file uses LF; a UTF-8 byte-order mark at the start is skipped when reading and kept when writing. Writes go to a
+// temporary file that replaces the old one only when complete, so a failed write (a full disk) leaves the file as it
+// was. A file that cannot be read, is not a regular file or is larger than 8 MiB reads as empty and
 // is never written.
 #pragma once
 

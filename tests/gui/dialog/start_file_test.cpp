@@ -21,6 +21,7 @@
 #include "platform/shell/shell.h"
 #include "support/dialog_fixture.h"
 #include "support/file_bytes.h"
+#include "support/tiny_disk.h"
 
 namespace {
 
@@ -359,6 +360,60 @@ TEST_F(StartFileTest, FailedSaveKeepsTheChangesAndTheProgramOpen) {
   EXPECT_EQ(dialog->ListChanged, 1);
   EXPECT_EQ(dialog->ChecksChanged, 1);
   EXPECT_FALSE(fs::exists(root_ / "doomed"));
+}
+
+// A disk too full for the save: the silent save of check marks at Exit, and Yes to saving a changed list, tell the
+// user and leave the file byte for byte as it was, for a list written in one piece and for one whose last part no
+// longer fits.
+TEST_F(StartFileTest, SaveOntoAFullDiskIsReportedAndKeepsTheFile) {
+  const PrivateMounts here = EnterPrivateMounts();
+  if (here.where == PrivateMounts::Unavailable) GTEST_SKIP() << here.why;
+  if (here.where == PrivateMounts::RanInChild) return;
+
+  std::vector<std::string> longList;
+  for (int i = 0; FormatStartFile(false, longList).size() < 70 * 1024; ++i) {
+    longList.push_back(Item("/opt/tools/" + std::string(250, 'p') + std::to_string(i), "/srv/work"));
+  }
+  struct DiskCase {
+    const char* name;
+    std::vector<std::string> items;
+    unsigned long long leave;  // bytes the disk has left after the file
+    bool changeList;           // Remove, then Yes at Exit; otherwise only the check marks change
+  };
+  const DiskCase cases[] = {
+      {"check marks of a small list, full disk", {Item("/bin/a", "/"), Item("/bin/b", "/")}, 0, false},
+      {"changed small list, full disk", {Item("/bin/a", "/"), Item("/bin/b", "/")}, 0, true},
+      {"check marks of a 70 KB list, 68 KB free", longList, 68 * 1024, false},
+  };
+  for (const DiskCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = root_ / "disk" / "lists" / "list.STR";
+    TinyDisk disk(root_ / "disk", "256k");
+    ASSERT_TRUE(disk.Mounted()) << disk.Error();
+    const std::string old = FormatStartFile(false, c.items);
+    WriteBytes(file, old);
+    ASSERT_EQ(disk.FillLeaving(c.leave), c.leave);
+    Start(file.string());
+    ASSERT_EQ(Items().size(), c.items.size());
+    Command(CM_CHECKALL);
+    if (c.changeList) {
+      Press(IDC_REMOVE);
+      answers.push_back(IDYES);
+    }
+    boxes.clear();
+    const auto owner = dialog->HWindow;
+    Press(IDC_EXIT);
+
+    ASSERT_EQ(boxes.size(), c.changeList ? 2u : 1u);
+    const MessageBoxRequest& box = boxes.back();
+    EXPECT_EQ(box.owner, owner);
+    EXPECT_EQ(box.text, "Cannot save the Start File\n" + file.string() +
+                            "\n\nNo space left on device.\nThe file on disk was not changed.");
+    const std::optional<std::string> after = ReadBytes(file);
+    EXPECT_TRUE(after == old) << (after ? after->size() : 0) << " of " << old.size() << " bytes are left";
+    EXPECT_EQ(DialogClosed(), !c.changeList) << "a changed list stays open so that it is not lost";
+    fs::current_path(home_);
+  }
 }
 
 }  // namespace

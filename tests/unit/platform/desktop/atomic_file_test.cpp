@@ -1,16 +1,16 @@
 #include "platform/desktop/atomic_file.h"
 #include "support/file_bytes.h"
+#include "support/tiny_disk.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -28,33 +28,6 @@ std::vector<std::string> Names(const fs::path& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// A small tmpfs of its own, for a disk that fills up or turns read-only. Needs the right to mount (root here);
-// without it the cases that need one are skipped.
-class TinyDisk {
- public:
-  explicit TinyDisk(const fs::path& at, const char* size) : at_(at) {
-    fs::create_directories(at_);
-    const std::string options = std::string("size=") + size + ",mode=0777";
-    mounted_ = mount("tarvo-test", at_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
-    if (!mounted_) error_ = std::strerror(errno);
-  }
-  TinyDisk(const TinyDisk&) = delete;
-  TinyDisk& operator=(const TinyDisk&) = delete;
-  ~TinyDisk() {
-    if (mounted_) umount2(at_.c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return mounted_; }
-  const std::string& Error() const { return error_; }
-  bool MakeReadOnly() {
-    return mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
-  }
-
- private:
-  fs::path at_;
-  bool mounted_ = false;
-  std::string error_;
-};
 
 class AtomicFileTest : public testing::Test {
  protected:
@@ -172,44 +145,111 @@ TEST_F(AtomicFileTest, FailedWritesChangeNothing) {
     EXPECT_NE(written.error, "");
     EXPECT_TRUE(fs::is_directory(Dir() / "folder.STR"));
   }
-  {
-    SCOPED_TRACE("name that is no UTF-8");
-    const fs::path latin1 = Dir() / "B\xfcro.STR";
-    WriteBytes(latin1, "old entry line");
-    const FileWriteResult written = WriteWholeFile(latin1.string(), bigger);
-    EXPECT_FALSE(written.ok);
-    EXPECT_NE(written.error.find("Save as"), std::string::npos) << written.error;
-    EXPECT_EQ(ReadBytes(latin1), "old entry line");
-    EXPECT_TRUE(ReadWholeFile(latin1.string()).ok) << "reading takes the name's bytes as they are";
-  }
 }
 
-// Each failure leaves the old file as it was, names a reason and leaves no temporary file behind. A disk that fills up
-// or turns read-only under the writer. These need a tmpfs of their own.
+// Paths are the file system's bytes: a name in Latin-1 is saved in place, under that very name.
+TEST_F(AtomicFileTest, NameThatIsNoUtf8IsSavedInPlace) {
+  const fs::path latin1 = Dir() / "liste-\xe9.STR";
+  WriteBytes(latin1, "old entry line");
+  fs::permissions(latin1, fs::perms(0640));
+  const FileWriteResult written = WriteWholeFile(latin1.string(), "new entry line");
+  ASSERT_TRUE(written.ok) << written.error;
+  EXPECT_EQ(ReadBytes(latin1), "new entry line");
+  EXPECT_EQ(fs::status(latin1).permissions(), fs::perms(0640));
+  EXPECT_EQ(Names(Dir()), std::vector<std::string>{"liste-\xe9.STR"});
+}
+
+// Each failure leaves the old file as it was, names the system's reason and leaves no temporary file behind: a disk
+// that fills up or turns read-only under the writer, for a list that is written in one piece and for one whose last
+// part is what no longer fits.
 TEST_F(AtomicFileTest, FullOrReadOnlyDiskLeavesTheOldFile) {
+  const PrivateMounts here = EnterPrivateMounts();
+  if (here.where == PrivateMounts::Unavailable) GTEST_SKIP() << here.why;
+  if (here.where == PrivateMounts::RanInChild) return;
+
   const std::string old = "AutoRun\r\nold entry line";
-  const std::string bigger(512 * 1024, 'n');
   struct DiskCase {
     const char* name;
-    bool (*spoil)(TinyDisk& disk, const fs::path& folder);
+    const char* size;
+    std::size_t bytes;
+    bool (*spoil)(TinyDisk& disk);
+    const char* reason;
   };
   const DiskCase cases[] = {
-      {"full disk", [](TinyDisk&, const fs::path&) { return true; }},
-      {"read-only disk", [](TinyDisk& disk, const fs::path&) { return disk.MakeReadOnly(); }},
+      {"small list, full disk", "128k", 40, [](TinyDisk& disk) { return disk.FillLeaving(0) == 0; },
+       "No space left on device."},
+      {"70 KB list, 68 KB free", "256k", 70 * 1024,
+       [](TinyDisk& disk) { return disk.FillLeaving(68 * 1024) == 68 * 1024; }, "No space left on device."},
+      {"list larger than the disk", "128k", 512 * 1024, [](TinyDisk&) { return true; }, "No space left on device."},
+      {"read-only disk", "128k", 40, [](TinyDisk& disk) { return disk.MakeReadOnly(); }, "Read-only file system."},
   };
   for (const DiskCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TinyDisk disk(Dir() / "disk", "128k");
-    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.Error();
+    TinyDisk disk(Dir() / "disk", c.size);
+    ASSERT_TRUE(disk.Mounted()) << disk.Error();
     const fs::path folder = Dir() / "disk" / "lists";
     fs::create_directory(folder);
     WriteBytes(folder / "list.STR", old);
-    ASSERT_TRUE(c.spoil(disk, folder));
-    const FileWriteResult written = WriteWholeFile((folder / "list.STR").string(), bigger);
+    ASSERT_TRUE(c.spoil(disk)) << disk.Free() << " bytes free";
+    const FileWriteResult written = WriteWholeFile((folder / "list.STR").string(), std::string(c.bytes, 'n'));
     EXPECT_FALSE(written.ok);
-    EXPECT_NE(written.error, "");
-    EXPECT_EQ(ReadBytes(folder / "list.STR"), old);
+    EXPECT_EQ(written.error, c.reason);
+    const std::optional<std::string> after = ReadBytes(folder / "list.STR");
+    EXPECT_TRUE(after == old) << (after ? after->size() : 0) << " bytes are left";
     EXPECT_EQ(Names(folder), std::vector<std::string>{"list.STR"});
+  }
+}
+
+// Lowers the largest file this process may write while it lives, with the signal that would end the process
+// ignored, so that write() fails with EFBIG at a chosen byte, for any user.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+    handler_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*handler_)(int) = SIG_DFL;
+};
+
+// The write fails in the only piece of a small list, in the middle of a later piece, and right at a piece's start.
+TEST_F(AtomicFileTest, WriteFailingPartWayLeavesTheOldFile) {
+  const std::string old = "AutoRun\r\nold entry line";
+  struct LimitCase {
+    const char* name;
+    std::size_t bytes;
+    rlim_t limit;
+  };
+  const LimitCase cases[] = {
+      {"small list", 40, 16},
+      {"in a later piece", 200 * 1024, 130 * 1024},
+      {"at a piece's start", 200 * 1024, 128 * 1024},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = Dir() / "list.STR";
+    WriteBytes(file, old);
+    FileWriteResult written;
+    {
+      const FileSizeLimit limit(c.limit);
+      written = WriteWholeFile(file.string(), std::string(c.bytes, 'n'));
+    }
+    EXPECT_FALSE(written.ok);
+    EXPECT_EQ(written.error, "File too large.");
+    const std::optional<std::string> after = ReadBytes(file);
+    EXPECT_TRUE(after == old) << (after ? after->size() : 0) << " bytes are left";
+    EXPECT_EQ(Names(Dir()), std::vector<std::string>{"list.STR"});
   }
 }
 

@@ -10,13 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
 
-#include "support/scoped_desktop.h"
 #include "support/file_bytes.h"
+#include "support/scoped_desktop.h"
+#include "support/tiny_disk.h"
 
 namespace {
 
@@ -115,6 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "Zentrova", "Ver", "", 256, "ab"},
         ReadCase{"HugeLineBefore", kHugeLine + "\n[Zentrova]\nVer=3\n", "Zentrova", "Ver", "1.2", 256, "3"},
         ReadCase{"HugeValueCut", "[Zentrova]\nVer=" + kHugeLine + "\n", "Zentrova", "Ver", "", 6, "xxxxx"},
+        ReadCase{"ByteOrderMarkBeforeTheFirstSection", "\xEF\xBB\xBF[Zentrova]\r\nVer=2.0\r\n", "Zentrova", "Ver",
+                 "1.2", 256, "2.0"},
+        ReadCase{"ByteOrderMarkOnlyAtTheStart", "[Other]\n\xEF\xBB\xBF[Zentrova]\nVer=2.0\n", "Zentrova", "Ver", "1.2",
+                 256, "1.2"},
         ReadCase{"FileTooLargeToBeAProfile", "[Zentrova]\nVer=3\n" + std::string(9 * 1024 * 1024, ';'), "Zentrova",
                  "Ver", "1.2", 256, "1.2"}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
@@ -177,6 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Zentrova]\nX=2\n"},
         WriteCase{"NullKeyRemovesTheSection", "[A]\na=1\n[Zentrova]\nVer=1\n\n[B]\nb=2\n", "Zentrova", nullptr, nullptr,
                   "[A]\na=1\n[B]\nb=2\n"},
+        WriteCase{"ByteOrderMarkKeptAndTheFirstSectionUsed", "\xEF\xBB\xBF[Zentrova]\r\nVer=0.9\r\n[B]\r\nb=2\r\n",
+                  "Zentrova", "Ver", "1.2", "\xEF\xBB\xBF[Zentrova]\r\nVer=1.2\r\n[B]\r\nb=2\r\n"},
+        WriteCase{"ByteOrderMarkKeptWhenAKeyJoinsTheFirstSection", "\xEF\xBB\xBF[Zentrova]\nX=1\n", "Zentrova", "Ver",
+                  "1.2", "\xEF\xBB\xBF[Zentrova]\nX=1\nVer=1.2\n"},
+        WriteCase{"ByteOrderMarkKeptWhenTheFirstSectionGoes", "\xEF\xBB\xBF[Zentrova]\nVer=1\n[B]\nb=2\n", "Zentrova",
+                  nullptr, nullptr, "\xEF\xBB\xBF[B]\nb=2\n"},
+        WriteCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", "Zentrova", "Ver", "1.2", "\xEF\xBB\xBF[Zentrova]\nVer=1.2\n"},
         WriteCase{"RemovingWhatIsMissingChangesNothing", "[A]\na=1\n", "Zentrova", "Ver", nullptr, "[A]\na=1\n"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
@@ -213,6 +226,31 @@ TEST_F(ProfileTest, FileNamesAndTheSystemProfile) {
   EXPECT_EQ(WritePrivateProfileString("S", "K", "V", elsewhere.c_str()), TRUE);
   EXPECT_EQ(ReadBytes(elsewhere), "[S]\nK=V\n");
   EXPECT_FALSE(std::filesystem::exists(SettingsFile("x.ini")));
+}
+
+// A disk too full for the new profile: the write says so and the old profile stays as it was, byte for byte.
+TEST_F(ProfileTest, FullDiskKeepsTheOldProfile) {
+  const PrivateMounts here = EnterPrivateMounts();
+  if (here.where == PrivateMounts::Unavailable) GTEST_SKIP() << here.why;
+  if (here.where == PrivateMounts::RanInChild) return;
+
+  TinyDisk disk(desktop_.SettingsFolder(), "64k");
+  ASSERT_TRUE(disk.Mounted()) << disk.Error();
+  const std::string qelini = "; mine\r\n[Zentrova]\r\nVer=0.9\r\n";
+  const std::string winini = "[Extensions]\r\nSTR=/old/tarvo ^.str\r\n";
+  WriteBytes(SettingsFile(), qelini);
+  WriteBytes(SettingsFile("WIN.INI"), winini);
+  ASSERT_EQ(disk.FillLeaving(0), 0u);
+
+  EXPECT_EQ(WritePrivateProfileString("Zentrova", "Ver", "1.2", "QELINI.INI"), FALSE);
+  EXPECT_EQ(WriteProfileString("Extensions", "STR", "/opt/tarvo/tarvo ^.str"), FALSE);
+  EXPECT_EQ(ReadBytes(SettingsFile()), qelini);
+  EXPECT_EQ(ReadBytes(SettingsFile("WIN.INI")), winini);
+  EXPECT_EQ(Get("Zentrova", "Ver", "default").text, "0.9");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(desktop_.SettingsFolder()),
+                          std::filesystem::directory_iterator()),
+            3)
+      << "the two profiles and the disk's filler";
 }
 
 // Places that cannot hold a profile --------------------------------------------------------------------------
