@@ -35,6 +35,7 @@ enum tarvoCommandId : int {
   CM_EXIT = 24310,
   CM_FILEOPEN = 24332,
   CM_FILESAVEAS = 24333,
+  CM_STARTATLOGIN = 24350,
 };
 
 class tarvoTDLGClient : public TDialog {
@@ -52,6 +53,9 @@ class tarvoTDLGClient : public TDialog {
   void SaveStartFile(const std::string& path);
   void CmFileOpen();
   void CmFileSaveAs();
+  // File > Start at login: an autostart entry that runs the open Start File when the user logs in.
+  void CmStartAtLogin();
+  void CeStartAtLogin(TCommandEnabler& enabler);
 
   // The selected entry and its controls.
   void ShowSelectedEntry();
