@@ -8,6 +8,8 @@
 #include "platform/desktop/profile.h"
 #include "platform/window/window.h"
 
+const char kProgramVersion[] = TARVO_VERSION;
+
 std::string VersionText;
 
 namespace {
@@ -34,7 +36,7 @@ bool NamesLauncher(const std::string& upperProgram) {
 
 void ReadSettings() {
   char text[kVersionCapacity];
-  GetPrivateProfileString("Zentrova", "Ver", "1.2", text, kVersionCapacity, kSettingsFile);
+  GetPrivateProfileString("Zentrova", "Ver", kProgramVersion, text, kVersionCapacity, kSettingsFile);
   VersionText = text;
 }
 

@@ -3,6 +3,9 @@
 
 #include <string>
 
+// The program's version: what --version shows and the "Ver" value the settings file gets when it has none.
+extern const char kProgramVersion[];
+
 // The "Ver" value of the settings file, at most 9 characters.
 extern std::string VersionText;
 

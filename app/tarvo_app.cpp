@@ -1,5 +1,8 @@
 #include "app/tarvo_app.h"
 
+#include <vector>
+
+#include "app/command_line.h"
 #include "app/settings.h"
 #include "dialog/tarvo_dialog.h"
 #include "platform/dialogs/message_box.h"
@@ -40,7 +43,11 @@ SDIDecFrame::SDIDecFrame(TWindow* parent, const char* title, TWindow* client, bo
 int OwlMain(int argc, char* argv[]) {
   (void)argc;
   if (argv[0]) ModulePath = argv[0];
-  if (argv[0] && argv[1]) StartFileArg = argv[1];
+  if (argv[0]) {
+    std::vector<std::string> args;
+    for (int i = 1; argv[i]; ++i) args.emplace_back(argv[i]);
+    StartFileArg = ParseCommandLine(args).file;
+  }
   try {
     tarvoApp app;
     return app.Run();

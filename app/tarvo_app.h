@@ -17,7 +17,19 @@ class tarvoApp : public TApplication {
 
 class SDIDecFrame : public TFrameWindow {
  public:
-  SDIDecFrame(TWindow* parent, const char* title, TWindow* client, bool shrinkToClient = false, TModule* module = nullptr);
+  SDIDecFrame(TWindow* parent, const char* title, TWindow* client, bool shrinkToClient = false,
+              TModule* module = nullptr);
 };
 
+// Runs the program with the window; the Start File is the one the command line names (see app/command_line.h).
 int OwlMain(int argc, char* argv[]);
+
+// Answers the options that need no window (help, version, --run, a mistake) and returns the exit status, or
+// kOpenWindow when the window is to open. Called before anything else is set up.
+inline constexpr int kOpenWindow = -1;
+int OwlOptions(int argc, char* argv[]);
+
+// Starts the checked entries of the Start File at `path` in list order without a window, whether or not it is
+// marked AutoRun, and lists the starts that failed on standard error. The file is only read. Returns 0, or 1 when
+// the file cannot be read or a start failed.
+int RunStartFile(const std::string& path);

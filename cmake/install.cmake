@@ -23,6 +23,7 @@ file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/install-links)
 file(CREATE_LINK ../lib/tarvo/tarvo ${PROJECT_BINARY_DIR}/install-links/tarvo SYMBOLIC)
 install(PROGRAMS ${PROJECT_BINARY_DIR}/install-links/tarvo DESTINATION bin)
 
+install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo.1 DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo-mime.xml DESTINATION share/mime/packages RENAME tarvo.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/tarvo-48.png DESTINATION share/icons/hicolor/48x48/apps
   RENAME tarvo.png)
@@ -40,4 +41,10 @@ if(TARVO_BUILD_TESTS)
     COMMAND ${CMAKE_COMMAND} -DTARVO_BUILD_DIR=${PROJECT_BINARY_DIR} "-DTARVO_PREFIX=${PROJECT_BINARY_DIR}/install test"
             -P ${PROJECT_SOURCE_DIR}/cmake/install/check_layout.cmake)
   set_tests_properties(system.install.layout PROPERTIES LABELS system TIMEOUT 120)
+
+  # The man page renders without a warning and names this version and every option the program takes.
+  add_test(NAME system.install.man_page
+    COMMAND ${CMAKE_COMMAND} -DTARVO_MAN_PAGE=${PROJECT_SOURCE_DIR}/resources/tarvo.1 -DTARVO_VERSION=${PROJECT_VERSION}
+            -DTARVO_PROGRAM=$<TARGET_FILE:tarvo> -P ${PROJECT_SOURCE_DIR}/cmake/install/check_man_page.cmake)
+  set_tests_properties(system.install.man_page PROPERTIES LABELS system TIMEOUT 60)
 endif()

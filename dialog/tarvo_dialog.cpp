@@ -22,6 +22,8 @@ const TResponseEntry tarvoTDLGClient::Responses[] = {
     EvPlain<&tarvoTDLGClient::EvNCPaint>(WM_NCPAINT),
     EvCommand<&tarvoTDLGClient::CmFileOpen>(CM_FILEOPEN),
     EvCommand<&tarvoTDLGClient::CmFileSaveAs>(CM_FILESAVEAS),
+    EvCommand<&tarvoTDLGClient::CmStartAtLogin>(CM_STARTATLOGIN),
+    EvCommandEnable<&tarvoTDLGClient::CeStartAtLogin>(CM_STARTATLOGIN),
     EvCommand<&tarvoTDLGClient::CmBasicHelp>(CM_BASICHELP),
     EvCommand<&tarvoTDLGClient::CmExitButton>(IDC_EXIT),
     EvCommand<&tarvoTDLGClient::CmAutoRun>(IDC_AUTORUN),
@@ -114,7 +116,8 @@ void tarvoTDLGClient::CmBasicHelp() { MessageBox(kBasicHelpText, "Info", MB_OK);
 std::string ReadMeCommand(const std::string& modulePath) {
   // The program's folder, up to its last separator; nothing of a path without one.
   const std::size_t slash = modulePath.find_last_of("/\\");
-  const std::string path = (slash == std::string::npos ? std::string() : modulePath.substr(0, slash + 1)) + "readme.txt";
+  const std::string path =
+      (slash == std::string::npos ? std::string() : modulePath.substr(0, slash + 1)) + "readme.txt";
   // Quoted, so that a folder with blanks or quotes still names one file.
   std::string quoted = "'";
   for (char c : path) {

@@ -36,6 +36,7 @@ enum tarvoCommandId : int {
   CM_EXIT = 24310,
   CM_FILEOPEN = 24332,
   CM_FILESAVEAS = 24333,
+  CM_STARTATLOGIN = 24350,
 };
 
 // What the program hands its main dialog from above: its own full path (for the read-me beside it), the Start File
@@ -61,6 +62,9 @@ class tarvoTDLGClient : public TDialog {
   void SaveStartFile(const std::string& path);
   void CmFileOpen();
   void CmFileSaveAs();
+  // File > Start at login: an autostart entry that runs the open Start File when the user logs in.
+  void CmStartAtLogin();
+  void CeStartAtLogin(TCommandEnabler& enabler);
 
   // The selected entry and its controls.
   void ShowSelectedEntry();

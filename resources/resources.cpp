@@ -30,10 +30,9 @@ constexpr TDialogTemplate kDialogs[] = {
 };
 
 constexpr TMenuItemTemplate kFileMenu[] = {
-    {"&Open...", 24332, false, {}},
-    {nullptr, 0, false, {}},
-    {"&Save as...", 24333, true, {}},
-    {nullptr, 0, false, {}},
+    {"&Open...", 24332, false, {}},       {nullptr, 0, false, {}},
+    {"&Save as...", 24333, true, {}},     {nullptr, 0, false, {}},
+    {"Start at login", 24350, false, {}}, {nullptr, 0, false, {}},
     {"E&xit\tAlt+F4", 24310, false, {}},
 };
 

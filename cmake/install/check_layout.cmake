@@ -11,7 +11,8 @@ endif()
 
 set(failures "")
 foreach(path lib/tarvo/tarvo lib/tarvo/readme.txt share/applications/tarvo.desktop share/mime/packages/tarvo.xml
-             share/icons/hicolor/48x48/apps/tarvo.png share/icons/hicolor/256x256/apps/tarvo.png)
+             share/icons/hicolor/48x48/apps/tarvo.png share/icons/hicolor/256x256/apps/tarvo.png
+             share/man/man1/tarvo.1)
   if(NOT EXISTS "${TARVO_PREFIX}/${path}" OR IS_DIRECTORY "${TARVO_PREFIX}/${path}")
     string(APPEND failures "missing ${path}\n")
   endif()

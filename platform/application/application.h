@@ -32,10 +32,13 @@ class TFrameWindow : public TWindow {
   // The command of File > Exit: close the main window.
   void CmExit();
   // Sends a menu command along the command route: the focused window, its parents up to the frame, then the
-  // application. Returns whether a handler took it.
+  // application. Returns whether a handler took it; a command its enabler disables is not sent, as its menu item
+  // cannot be chosen.
   bool RouteCommand(UINT id);
-  // Whether a handler for the command exists on the route (menu items are enabled by this when a menu opens).
-  bool CommandEnabled(UINT id);
+  // The state of the command's menu item, asked each time a menu opens: the first window on the route with an
+  // enabler for it decides; otherwise the item is enabled when a handler for it exists on the route.
+  TCommandEnabler QueryCommand(UINT id);
+  bool CommandEnabled(UINT id) { return QueryCommand(id).Enabled; }
 
   bool Find(TMessage& msg) override;
 

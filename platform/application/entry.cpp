@@ -1,4 +1,5 @@
-// The process entry: hands the program's full path and its arguments to OwlMain.
+// The process entry: answers the options that need no window, then hands the program's full path and its
+// arguments to OwlMain.
 #include <QByteArray>
 #include <QtGlobal>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "platform/drawing/font_warmup_p.h"
 
 int OwlMain(int argc, char* argv[]);
+int OwlOptions(int argc, char* argv[]);
 
 namespace {
 
@@ -27,6 +29,8 @@ void ChoosePlatform() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before any set-up, so they are quick and need no display.
+  if (const int status = OwlOptions(argc, argv); status >= 0) return status;
   StartFontWarmUp();
   ChoosePlatform();
   // Argument 0 is the program's resolved full path, whatever name it was started by.

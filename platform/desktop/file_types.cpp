@@ -42,40 +42,6 @@ bool SameText(std::string_view a, std::string_view b) {
 
 QString Path(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
-// An Exec argument after the Desktop Entry Specification: in double quotes, with ", `, $ and \ escaped for the
-// command line, then the string escapes of the file format on top, and % doubled since it starts a field code.
-std::string DesktopExecArgument(const std::string& path) {
-  std::string argument = "\"";
-  for (char c : path) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') argument += '\\';
-    argument += c;
-  }
-  argument += '"';
-  std::string escaped;
-  for (char c : argument) {
-    switch (c) {
-      case '\\':
-        escaped += "\\\\";
-        break;
-      case '\n':
-        escaped += "\\n";
-        break;
-      case '\t':
-        escaped += "\\t";
-        break;
-      case '\r':
-        escaped += "\\r";
-        break;
-      case '%':
-        escaped += "%%";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped;
-}
-
 std::string DesktopEntry(const std::string& program) {
   std::string entry = kDesktopEntryTemplate;
   const std::size_t at = entry.find(kExecPlaceholder);
@@ -183,4 +149,36 @@ std::string ProgramOfAssociation(const std::string& value) {
   }
   while (i < value.size() && !IsBlank(value[i])) program += value[i++];
   return program;
+}
+
+std::string DesktopExecArgument(const std::string& path) {
+  std::string argument = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') argument += '\\';
+    argument += c;
+  }
+  argument += '"';
+  std::string escaped;
+  for (char c : argument) {
+    switch (c) {
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\t':
+        escaped += "\\t";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      case '%':
+        escaped += "%%";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
 }

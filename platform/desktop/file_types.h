@@ -19,3 +19,8 @@ void CompleteStartFileType(const std::string& program);
 std::string QuoteProgramPath(const std::string& path);
 // The program path of an association value: its first word, unquoted. Empty when there is none.
 std::string ProgramOfAssociation(const std::string& value);
+
+// One argument of a desktop entry's Exec key, as the Desktop Entry Specification has it: in double quotes, with ",
+// `, $ and \ escaped for the command line, then the string escapes of the file format on top, and % doubled since
+// it starts a field code.
+std::string DesktopExecArgument(const std::string& path);

@@ -29,7 +29,7 @@ uint ModifierKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 bool DispatchResponse(TWindow& window, TResponseTable table, TMessage& msg) {
   for (const TResponseEntry& entry : table) {
     if (entry.message != msg.message) continue;
-    if (msg.message == WM_COMMAND) {
+    if (msg.message == WM_COMMAND || msg.message == WM_COMMAND_ENABLE) {
       if (entry.id != LOWORD(msg.wParam) || entry.code != HIWORD(msg.wParam)) continue;
     }
     if (!msg.probeOnly) entry.dispatch(window, msg);
@@ -154,6 +154,11 @@ bool TWindow::HasCommandHandler(UINT id) {
   return Find(msg);
 }
 
+bool TWindow::EnableCommand(TCommandEnabler& enabler) {
+  TMessage msg{WM_COMMAND_ENABLE, MAKEWPARAM(static_cast<int>(enabler.Id), 0), reinterpret_cast<LPARAM>(&enabler)};
+  return Find(msg);
+}
+
 void TWindow::EvLButtonDown(uint, TPoint&) { DefaultProcessing(); }
 void TWindow::EvRButtonDown(uint, TPoint&) { DefaultProcessing(); }
 void TWindow::EvRButtonUp(uint, TPoint&) { DefaultProcessing(); }
@@ -269,7 +274,8 @@ QWidget* WidgetOf(HWND window) { return window && window->native ? window->nativ
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window == HWND_BROADCAST) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (TNativeWindow* native = TNativeWindow::FromWidget(top)) ::SendMessage(native->Handle(), message, wParam, lParam);
+      if (TNativeWindow* native = TNativeWindow::FromWidget(top))
+        ::SendMessage(native->Handle(), message, wParam, lParam);
     }
     RealiseSystemBroadcast(message, wParam, lParam);
     return 0;
@@ -279,7 +285,9 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return window->native->NativeProc(message, wParam, lParam);
 }
 
-HWND GetDlgItem(HWND dialog, int childId) { return dialog && dialog->native ? dialog->native->ChildById(childId) : nullptr; }
+HWND GetDlgItem(HWND dialog, int childId) {
+  return dialog && dialog->native ? dialog->native->ChildById(childId) : nullptr;
+}
 
 LRESULT SendDlgItemMessage(HWND dialog, int childId, UINT message, WPARAM wParam, LPARAM lParam) {
   return SendMessage(GetDlgItem(dialog, childId), message, wParam, lParam);
@@ -301,5 +309,7 @@ std::string GetWindowText(HWND window) {
   return text;
 }
 
-void SetDlgItemText(HWND dialog, int childId, std::string_view text) { SetWindowText(GetDlgItem(dialog, childId), text); }
+void SetDlgItemText(HWND dialog, int childId, std::string_view text) {
+  SetWindowText(GetDlgItem(dialog, childId), text);
+}
 std::string GetDlgItemText(HWND dialog, int childId) { return GetWindowText(GetDlgItem(dialog, childId)); }

@@ -6,6 +6,7 @@
 // table answers goes to `DefaultProcessing`, the native behaviour of the window's class.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,12 +60,36 @@ TPoint PointOf(LPARAM lParam);
 uint CtlColorType(HWND control);
 }  // namespace response_detail
 
+// What a menu asks of a command before it shows its item: whether the item is enabled and, for an item that shows
+// a check mark, whether it is checked. An enabler handler sets them; a command without one is enabled when it has a
+// handler on the route.
+struct TCommandEnabler {
+  UINT Id = 0;
+  bool Enabled = true;
+  // Unset for an item without a check mark.
+  std::optional<bool> Checked;
+
+  void Enable(bool enable = true) { Enabled = enable; }
+  void SetCheck(bool checked) { Checked = checked; }
+};
+
+// Asks a window's enabler of the command in wParam; lParam points at the TCommandEnabler to fill in.
+constexpr UINT WM_COMMAND_ENABLE = 0x7F00;
+
 // Entry makers. Each one names the message it answers and how its handler is called.
 
 // A command (menu item, button click, accelerator): `void Handler()`.
 template <auto Handler>
 constexpr TResponseEntry EvCommand(UINT id) {
   return {WM_COMMAND, id, 0, [](TWindow& w, TMessage&) { (response_detail::Self<Handler>(w).*Handler)(); }};
+}
+
+// The enabler of a command: `void Handler(TCommandEnabler& enabler)`.
+template <auto Handler>
+constexpr TResponseEntry EvCommandEnable(UINT id) {
+  return {WM_COMMAND_ENABLE, id, 0, [](TWindow& w, TMessage& m) {
+            (response_detail::Self<Handler>(w).*Handler)(*reinterpret_cast<TCommandEnabler*>(m.lParam));
+          }};
 }
 
 // A control's notification to its parent: `void Handler()`.
@@ -168,6 +193,8 @@ class TWindow {
   const std::vector<TWindow*>& Children() const { return ChildList; }
   // Whether a command with this id has a handler in this object's tables.
   bool HasCommandHandler(UINT id);
+  // Asks this object's enabler of the command, if its tables have one; returns whether they did.
+  bool EnableCommand(TCommandEnabler& enabler);
 
   // Default handlers that derived classes call for the native behaviour.
   void EvLButtonDown(uint modKeys, TPoint& point);

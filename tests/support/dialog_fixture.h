@@ -29,10 +29,11 @@ class MainDialogTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
-  // Builds the program anew with `startFile` as its command-line argument.
-  void StartProgram(const std::string& startFile) {
+  // Builds the program anew with `startFile` as its command-line argument; the program takes itself for the one
+  // at `modulePath` (the test's own executable unless given).
+  void StartProgram(const std::string& startFile, const std::string& modulePath = {}) {
     app_.reset();
-    ModulePath = QCoreApplication::applicationFilePath().toStdString();
+    ModulePath = modulePath.empty() ? QCoreApplication::applicationFilePath().toStdString() : modulePath;
     StartFileArg = startFile;
     SetMessageBoxResponder([this](const MessageBoxRequest& request) {
       boxes.push_back(request);

@@ -62,26 +62,39 @@ TEST_F(MainWindowTest, ControlsStandAtTheirTemplatePlacesInTabOrder) {
       }
     }
     ASSERT_NE(w, nullptr) << "no control at the place of " << c.text << " (id " << c.id << ")";
-    if (c.kind != TControlClass::ComboBox) { EXPECT_NEAR(w->height(), int(c.cy * by / 8), 1) << c.text; }
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) { EXPECT_EQ(button->text().toStdString(), c.text); }
-    if (auto* label = qobject_cast<QLabel*>(w)) { EXPECT_EQ(label->text().toStdString(), c.text); }
-    if (auto* group = qobject_cast<QGroupBox*>(w)) { EXPECT_EQ(group->title().toStdString(), c.text); }
-    if (c.id > 0) { EXPECT_EQ(HandleOfWidget(w), dialog->GetDlgItem(c.id)); }
+    if (c.kind != TControlClass::ComboBox) {
+      EXPECT_NEAR(w->height(), int(c.cy * by / 8), 1) << c.text;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      EXPECT_EQ(button->text().toStdString(), c.text);
+    }
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      EXPECT_EQ(label->text().toStdString(), c.text);
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(w)) {
+      EXPECT_EQ(group->title().toStdString(), c.text);
+    }
+    if (c.id > 0) {
+      EXPECT_EQ(HandleOfWidget(w), dialog->GetDlgItem(c.id));
+    }
     if (c.style & WS_TABSTOP) tabStops.push_back(w);
   }
   // The list takes the focus by a click only.
   EXPECT_FALSE(Control(IDC_PROGRAMLIST)->focusPolicy() & Qt::TabFocus);
   ASSERT_EQ(tabStops.size(), 11u);
-  for (std::size_t i = 0; i + 1 < tabStops.size(); ++i) { EXPECT_EQ(tabStops[i]->nextInFocusChain(), tabStops[i + 1]) << i; }
+  for (std::size_t i = 0; i + 1 < tabStops.size(); ++i) {
+    EXPECT_EQ(tabStops[i]->nextInFocusChain(), tabStops[i + 1]) << i;
+  }
   EXPECT_TRUE(qobject_cast<QPushButton*>(Control(IDC_STARTALL))->isDefault());
 }
 
+// "Start at login" needs an open Start File; without one it is the only item greyed.
 TEST_F(MainWindowTest, MenusReadAsTheResourceAndEveryItemIsEnabledWhenItsMenuOpens) {
   auto* main = qobject_cast<QMainWindow*>(FrameWidget());
   const QList<QAction*> menus = main->menuBar()->actions();
   ASSERT_EQ(menus.size(), 3);
   const std::vector<std::vector<std::string>> expected = {
-      {"&Open...", "", "&Save as...", "", "E&xit\tAlt+F4"},
+      {"&Open...", "", "&Save as...", "", "Start at login", "", "E&xit\tAlt+F4"},
       {"Check all", "Uncheck all", "Start selected"},
       {"Basic Help", "ReadMe..."}};
   const char* titles[] = {"&File", "List", "&Help"};
@@ -89,13 +102,17 @@ TEST_F(MainWindowTest, MenusReadAsTheResourceAndEveryItemIsEnabledWhenItsMenuOpe
     EXPECT_EQ(menus[m]->text(), titles[m]);
     QMenu* menu = menus[m]->menu();
     ASSERT_NE(menu, nullptr);
-    if (m == 0) { EXPECT_FALSE(menu->actions()[2]->isEnabled()) << "Save as... is stored greyed"; }
+    if (m == 0) {
+      EXPECT_FALSE(menu->actions()[2]->isEnabled()) << "Save as... is stored greyed";
+    }
     emit menu->aboutToShow();
     ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(expected[m].size()));
     for (int i = 0; i < menu->actions().size(); ++i) {
       QAction* action = menu->actions()[i];
       EXPECT_EQ(action->text().toStdString(), expected[m][i]);
-      if (!action->isSeparator()) { EXPECT_TRUE(action->isEnabled()) << expected[m][i]; }
+      if (!action->isSeparator()) {
+        EXPECT_EQ(action->isEnabled(), expected[m][i] != "Start at login") << expected[m][i];
+      }
     }
   }
 }

@@ -1,0 +1,55 @@
+// The options that are answered without a window: help, version, a mistake, and --run.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/settings.h"
+#include "app/tarvo_app.h"
+#include "dialog/start_file_format.h"
+#include "launch/start_items.h"
+#include "platform/desktop/atomic_file.h"
+#include "platform/shell/directory.h"
+
+namespace {
+
+void Print(std::FILE* stream, const std::string& text) { std::fwrite(text.data(), 1, text.size(), stream); }
+
+}  // namespace
+
+int RunStartFile(const std::string& path) {
+  FileReadResult file = ReadWholeFile(path);
+  if (!file.ok) {
+    Print(stderr, "tarvo: cannot read the Start File \"" + path + "\". " + file.error + "\n");
+    return kExitFailed;
+  }
+  const StartFileContent content = ParseStartFile(file.bytes);
+  // As after opening the file in the window: relative start folders are taken from the file's own folder.
+  const std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos) SetCurrentDirectory(path.substr(0, slash + 1));
+  const std::vector<FailedStart> failed = StartCheckedItems(content.lines);
+  for (const FailedStart& failure : failed) Print(stderr, FailedStartLine(failure) + "\n");
+  return failed.empty() ? kExitOk : kExitFailed;
+}
+
+int OwlOptions(int argc, char* argv[]) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc && argv[i]; ++i) args.emplace_back(argv[i]);
+  const CommandLine line = ParseCommandLine(args);
+  switch (line.action) {
+    case CommandLineAction::Open:
+      return kOpenWindow;
+    case CommandLineAction::Help:
+      Print(stdout, UsageText());
+      return kExitOk;
+    case CommandLineAction::Version:
+      Print(stdout, std::string("tarvo ") + kProgramVersion + "\n");
+      return kExitOk;
+    case CommandLineAction::Run:
+      return RunStartFile(line.file);
+    case CommandLineAction::Mistake:
+      Print(stderr, "tarvo: " + line.error + "\n" + kUsageHint);
+      return kExitUsage;
+  }
+  return kExitUsage;
+}

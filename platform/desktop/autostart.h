@@ -1,0 +1,31 @@
+// Starting a Start File when the user logs in: XDG autostart desktop entries in $XDG_CONFIG_HOME/autostart/ whose
+// Exec runs this program with --run and the Start File.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The folder the desktop's session start reads the user's autostart entries from.
+std::string AutostartFolder();
+
+// The autostart entry that runs `program` with --run `startFile` (a whole path): Type, Name, Comment, Icon, Exec
+// quoted after the Desktop Entry Specification, and X-GNOME-Autostart-enabled=true.
+std::string AutostartEntryText(const std::string& program, const std::string& startFile);
+
+// The autostart entries of ours ("tarvo-*.desktop") that run `startFile` with --run, whichever copy of the program
+// they name, in name order.
+std::vector<std::string> AutostartEntriesFor(const std::string& startFile);
+
+struct AutostartResult {
+  bool ok = false;
+  // The entry written or the one that could not be changed.
+  std::string path;
+  // Why it failed, in a sentence for a message box; empty when ok.
+  std::string error;
+};
+
+// Writes "tarvo-<file name>.desktop" for `startFile`; when that name is taken by an entry for another Start File of
+// the same name, "tarvo-<file name>-2.desktop" and so on, so no other entry is replaced.
+AutostartResult AddAutostartEntry(const std::string& program, const std::string& startFile);
+// Removes every entry AutostartEntriesFor finds; stops at the first that cannot be removed.
+AutostartResult RemoveAutostartEntries(const std::string& startFile);

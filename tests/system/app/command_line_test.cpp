@@ -1,0 +1,158 @@
+// The real program's command line, with no display at all: what it prints, where, and how it ends.
+#include <gtest/gtest.h>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "support/file_bytes.h"
+#include "support/probe_log.h"
+
+namespace {
+
+constexpr char kSep = '\xFE';
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+class CommandLineTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.remove("QT_QPA_PLATFORM");
+    env_.remove("DISPLAY");
+    env_.remove("WAYLAND_DISPLAY");
+    env_.insert("HOME", home_.path());
+    env_.insert("XDG_CONFIG_HOME", home_.path() + "/config");
+    env_.insert("XDG_DATA_HOME", home_.path() + "/data");
+    env_.insert("XDG_CACHE_HOME", home_.path() + "/cache");
+    env_.insert("TARVO_PROBE_LOG", home_.path() + "/probe.log");
+  }
+
+  std::string Path(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
+
+  Outcome Run(const std::vector<std::string>& args) {
+    QProcess p;
+    p.setProcessEnvironment(env_);
+    p.setWorkingDirectory(home_.path());
+    QStringList list;
+    for (const std::string& a : args) list << QString::fromStdString(a);
+    p.start(QString::fromStdString(std::getenv("TARVO_PROGRAM")), list);
+    if (!p.waitForFinished(20000)) {
+      p.kill();
+      p.waitForFinished(3000);
+      return {"", "did not end", -1};
+    }
+    return {p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString(),
+            p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1};
+  }
+
+  // The last argument of every probe run logged, in the order the runs were started (process ids are handed out
+  // in that order), once `count` runs are there or a while has passed.
+  std::vector<ProbeRun> ProbeRuns(std::size_t count) {
+    std::vector<ProbeRun> runs;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (runs.size() < count && std::chrono::steady_clock::now() < deadline) {
+      QThread::msleep(20);
+      runs = ReadProbeLog(Path("probe.log"));
+    }
+    std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+    return runs;
+  }
+
+  static std::string Probe() { return std::string(std::getenv("TARVO_TEST_BIN")) + "/probe"; }
+  static std::string Entry(const std::string& command, const std::string& folder, const char* flags) {
+    return command + kSep + folder + kSep + "0" + kSep + flags;
+  }
+
+  QTemporaryDir home_;
+  QProcessEnvironment env_;
+};
+
+TEST_F(CommandLineTest, EachArgumentListPrintsAndEndsAsItShould) {
+  std::ofstream(Path("good.STR"), std::ios::binary) << Entry(Probe() + " good", "", "4194304");
+  std::ofstream(Path("missing program.STR"), std::ios::binary)
+      << Entry("/nonexistent/tarvo-test-program", "", "4194304") << "\r\n"
+      << Entry(Probe() + " after", "", "4194304");
+  // A file named like an option, opened after "--": an AutoRun file, so the window starts it and ends by itself.
+  std::ofstream(Path("--auto.STR"), std::ios::binary) << "AutoRun\r\n" << Entry(Probe() + " dashed", "", "4194304");
+
+  const std::string usageHint = kUsageHint;
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    // Unset where the window opens: the toolkit then has its own say on standard error.
+    std::optional<std::string> err;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--help"}, UsageText(), "", 0},
+      {{"-h", "good.STR"}, UsageText(), "", 0},
+      {{"--version"}, "tarvo 1.2\n", "", 0},
+      {{"--bogus"}, "", "tarvo: unknown option '--bogus'\n" + usageHint, 2},
+      {{"--run"}, "", "tarvo: option '--run' needs a Start File\n" + usageHint, 2},
+      {{"--run", Path("good.STR")}, "", "", 0},
+      {{"--run", "missing program.STR"}, "", "tarvo: cannot start \"/nonexistent/tarvo-test-program\": not found\n", 1},
+      {{"--run", "none.STR"}, "", "tarvo: cannot read the Start File \"none.STR\". The file does not exist.\n", 1},
+      {{"--", "--auto.STR"}, "", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += "[" + a + "]";
+    const Outcome got = Run(c.args);
+    EXPECT_EQ(got.out, c.out) << shown;
+    if (c.err) {
+      EXPECT_EQ(got.err, *c.err) << shown;
+    }
+    EXPECT_EQ(got.status, c.status) << shown;
+  }
+  // The good file, the entry after the missing program and the file after "--" all started.
+  std::vector<std::string> started;
+  for (const ProbeRun& run : ProbeRuns(3)) started.push_back(run.args.empty() ? "" : run.args.back());
+  EXPECT_EQ(started, (std::vector<std::string>{"good", "after", "dashed"}));
+}
+
+// As "Start all" starts them: the checked entries only, in list order, each from its start folder (a relative one
+// taken from the file's folder), whether or not the file is marked AutoRun; the file itself stays as it was.
+TEST_F(CommandLineTest, RunStartsTheCheckedEntriesInOrderAndLeavesTheFileAlone) {
+  std::filesystem::create_directories(Path("sets/one"));
+  std::filesystem::create_directories(Path("two"));
+  // Lines the window would rewrite on showing them (flags with a plus, a short line, a CR-less break) stay too.
+  const std::string bytes =
+      Entry(Probe() + " first", "one", "4194304") + "\r\n" + Entry(Probe() + " unchecked", "", "0") + "\r\nxy\n" +
+      Entry(Probe() + " second", Path("two"), "+4194304") + "\r\n" + Entry(Probe() + " third", "", "4194305");
+  const std::string file = Path("sets/list.STR");
+  std::ofstream(file, std::ios::binary) << bytes;
+  const auto modified = std::filesystem::last_write_time(file);
+
+  const Outcome got = Run({"--run", file});
+  EXPECT_EQ(got.err, "");
+  EXPECT_EQ(got.status, 0);
+
+  const std::vector<ProbeRun> runs = ProbeRuns(3);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].args.back(), "first");
+  EXPECT_EQ(runs[0].cwd, Path("sets/one"));
+  EXPECT_EQ(runs[1].args.back(), "second");
+  EXPECT_EQ(runs[1].cwd, Path("two"));
+  EXPECT_EQ(runs[2].args.back(), "third");
+  // With no folder of its own it starts from its program's folder, as in the window.
+  EXPECT_EQ(runs[2].cwd, std::getenv("TARVO_TEST_BIN"));
+  EXPECT_EQ(ReadBytes(file), bytes);
+  EXPECT_EQ(std::filesystem::last_write_time(file), modified);
+  EXPECT_FALSE(std::filesystem::exists(Path("config/tarvo"))) << "--run touches no settings";
+}
+
+}  // namespace
