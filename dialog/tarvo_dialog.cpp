@@ -68,6 +68,20 @@ bool tarvoTDLGClient::Find(TMessage& msg) { return DispatchResponse(*this, Respo
 
 const char* tarvoTDLGClient::GetClassName() { return "QelZentrolo"; }
 
+const char* ShowModeLimit(ShowModeReach reach) {
+  switch (reach) {
+    case ShowModeReach::All:
+      break;
+    case ShowModeReach::X11WindowsOnly:
+      return "Minimized and Maximized apply to programs that open X11 windows; a program with a native Wayland "
+             "window opens it as the program chooses.";
+    case ShowModeReach::None:
+      return "Minimized and Maximized cannot be applied on this desktop; programs open their windows as they "
+             "choose.";
+  }
+  return nullptr;
+}
+
 void tarvoTDLGClient::SetupWindow() {
   TDialog::SetupWindow();
   DragAcceptFiles(HWindow, TRUE);
@@ -76,6 +90,7 @@ void tarvoTDLGClient::SetupWindow() {
   ShowModeCombo->AddString("Minimized");
   ShowModeCombo->AddString("Maximized");
   ShowModeCombo->SetSelIndex(0);
+  if (const char* limit = ShowModeLimit(ShowModesReach())) SetToolTip(ShowModeCombo->HWindow, limit);
   SendDlgItemMessage(IDC_COMMAND, EM_LIMITTEXT, CommandCapacity);
   SendDlgItemMessage(IDC_FOLDER, EM_LIMITTEXT, FolderCapacity);
   LoadStartFile(StartFileArg);
@@ -115,7 +130,8 @@ void tarvoTDLGClient::CmBasicHelp() { MessageBox(kBasicHelpText, "Info", MB_OK);
 std::string ReadMeCommand(const std::string& modulePath) {
   // The program's folder, up to its last separator; nothing of a path without one.
   const std::size_t slash = modulePath.find_last_of("/\\");
-  const std::string path = (slash == std::string::npos ? std::string() : modulePath.substr(0, slash + 1)) + "readme.txt";
+  const std::string path =
+      (slash == std::string::npos ? std::string() : modulePath.substr(0, slash + 1)) + "readme.txt";
   // Quoted, so that a folder with blanks or quotes still names one file.
   std::string quoted = "'";
   for (char c : path) {

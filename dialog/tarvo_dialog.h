@@ -6,6 +6,7 @@
 #include "launch/launch_entry.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/window_state.h"
 
 class TQelCheckList;
 
@@ -101,6 +102,9 @@ class tarvoTDLGClient : public TDialog {
  private:
   static const TResponseEntry Responses[];
 };
+
+// What the "Start as" box's tip says where a show mode cannot reach every started program; null where it does.
+const char* ShowModeLimit(ShowModeReach reach);
 
 // The text of Help > Basic Help.
 extern const char* const kBasicHelpText;

@@ -5,11 +5,11 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QImageReader>
-#include <QPixmap>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -21,6 +21,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/dialog.h"
+#include "platform/display.h"
 #include "platform/native_window.h"
 #include "platform/resource.h"
 #include "platform/text_codec.h"
@@ -114,7 +115,8 @@ bool LeftButtonHeld() {
 
 class FrameWindow : public QMainWindow, public TNativeWindow {
  public:
-  explicit FrameWindow(TFrameWindow& frame) : QMainWindow(nullptr), TNativeWindow(this, nullptr, 0, CTLCOLOR_DLG), Frame(frame) {}
+  explicit FrameWindow(TFrameWindow& frame)
+      : QMainWindow(nullptr), TNativeWindow(this, nullptr, 0, CTLCOLOR_DLG), Frame(frame) {}
 
   LRESULT NativeProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
@@ -147,7 +149,8 @@ class FrameWindow : public QMainWindow, public TNativeWindow {
       // Items are enabled by whether their command has a handler on the route, each time the menu opens.
       connect(m, &QMenu::aboutToShow, this, [this, m] {
         for (QAction* action : m->actions()) {
-          if (!action->isSeparator()) action->setEnabled(Frame.CommandEnabled(static_cast<UINT>(action->data().toInt())));
+          if (!action->isSeparator())
+            action->setEnabled(Frame.CommandEnabled(static_cast<UINT>(action->data().toInt())));
         }
       });
     }
@@ -226,8 +229,8 @@ bool TFrameWindow::Create() {
   HWindow->object = this;
   window->setWindowTitle(TitleText(Title));
 
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags =
+      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (Attr.Style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
   if (Attr.Style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
   window->setWindowFlags(flags);
@@ -239,7 +242,8 @@ bool TFrameWindow::Create() {
     QWidget* client = WidgetOf(ClientWnd->HWindow);
     window->setCentralWidget(client);
     // When the client's window is gone, the frame closes itself; the client is no longer asked.
-    QObject::connect(client, &QObject::destroyed, window, [window] { window->close(); }, Qt::QueuedConnection);
+    QObject::connect(
+        client, &QObject::destroyed, window, [window] { window->close(); }, Qt::QueuedConnection);
   }
   if (ShrinkToClient) window->layout()->setSizeConstraint(QLayout::SetFixedSize);
   window->adjustSize();
@@ -330,6 +334,7 @@ struct TApplication::Toolkit {
 
 TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::make_unique<Toolkit>()) {
   if (!QApplication::instance()) Qt->app = std::make_unique<QApplication>(gArgc, gArgv);
+  ReleaseDisplayProbe();
   QApplication::setApplicationName(DecodeBytes(Name));
   QApplication::setQuitOnLastWindowClosed(false);
   // Over the style Qt chose (the desktop's, or one the user asked for), made afresh: the application deletes the
@@ -364,5 +369,6 @@ int TApplication::MessageLoop() { return QApplication::exec(); }
 
 int TApplication::Run() {
   if (!Start()) return -1;
-  return MessageLoop();
+  const int loop = MessageLoop();
+  return loop != 0 ? loop : ExitCode;
 }

@@ -1,6 +1,4 @@
 // The process entry: hands the program's full path and its arguments to OwlMain.
-#include <QByteArray>
-#include <QtGlobal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,23 +10,8 @@
 
 int OwlMain(int argc, char* argv[]);
 
-namespace {
-
-// Without a display the program still runs, on the offscreen platform; a platform the user chose wins.
-void ChoosePlatform() {
-  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
-  if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("wayland;xcb;offscreen"));
-  } else {
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb;offscreen"));
-  }
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
   StartFontWarmUp();
-  ChoosePlatform();
   // Argument 0 is the program's resolved full path, whatever name it was started by.
   std::error_code error;
   std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();

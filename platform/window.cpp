@@ -292,7 +292,8 @@ QWidget* WidgetOf(HWND window) { return window && window->native ? window->nativ
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window == HWND_BROADCAST) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (TNativeWindow* native = TNativeWindow::FromWidget(top)) ::SendMessage(native->Handle(), message, wParam, lParam);
+      if (TNativeWindow* native = TNativeWindow::FromWidget(top))
+        ::SendMessage(native->Handle(), message, wParam, lParam);
     }
     RealiseSystemBroadcast(message, wParam, lParam);
     return 0;
@@ -302,7 +303,9 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return window->native->NativeProc(message, wParam, lParam);
 }
 
-HWND GetDlgItem(HWND dialog, int childId) { return dialog && dialog->native ? dialog->native->ChildById(childId) : nullptr; }
+HWND GetDlgItem(HWND dialog, int childId) {
+  return dialog && dialog->native ? dialog->native->ChildById(childId) : nullptr;
+}
 
 LRESULT SendDlgItemMessage(HWND dialog, int childId, UINT message, WPARAM wParam, LPARAM lParam) {
   return SendMessage(GetDlgItem(dialog, childId), message, wParam, lParam);
@@ -324,5 +327,16 @@ std::string GetWindowText(HWND window) {
   return text;
 }
 
-void SetDlgItemText(HWND dialog, int childId, std::string_view text) { SetWindowText(GetDlgItem(dialog, childId), text); }
+void SetDlgItemText(HWND dialog, int childId, std::string_view text) {
+  SetWindowText(GetDlgItem(dialog, childId), text);
+}
 std::string GetDlgItemText(HWND dialog, int childId) { return GetWindowText(GetDlgItem(dialog, childId)); }
+
+void SetToolTip(HWND window, std::string_view text) {
+  if (QWidget* widget = WidgetOf(window)) widget->setToolTip(DecodeBytes(text));
+}
+
+std::string GetToolTip(HWND window) {
+  QWidget* widget = WidgetOf(window);
+  return widget ? widget->toolTip().toStdString() : std::string();
+}
