@@ -59,6 +59,7 @@ class TApplication {
   int Run();
   // What Run returns when the message loop ended normally: 0 unless set.
   void SetExitCode(int code) { ExitCode = code; }
+  int GetExitCode() const { return ExitCode; }
   // Start-up alone: InitMainWindow, create the main window and show it with nCmdShow.
   bool Start();
   int MessageLoop();
