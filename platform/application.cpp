@@ -173,6 +173,17 @@ class FrameWindow : public QMainWindow, public TNativeWindow {
   bool Closing = false;
 };
 
+QtMessageHandler gQtMessages = nullptr;
+
+// Windows on the offscreen platform are shown nowhere, so their size limits go nowhere either; the plugin's word
+// on that would be the only thing a run without a window writes beside what it has to say.
+void DropOffscreenSizeHintWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message == QLatin1String("This plugin does not support propagateSizeHints()") &&
+      QGuiApplication::platformName() == QLatin1String("offscreen"))
+    return;
+  if (gQtMessages) gQtMessages(type, context, message);
+}
+
 }  // namespace
 
 TModule* DefaultModule() {
@@ -335,6 +346,10 @@ struct TApplication::Toolkit {
 TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::make_unique<Toolkit>()) {
   if (!QApplication::instance()) Qt->app = std::make_unique<QApplication>(gArgc, gArgv);
   ReleaseDisplayProbe();
+  if (static bool filtering = false; !filtering) {
+    gQtMessages = qInstallMessageHandler(DropOffscreenSizeHintWarning);
+    filtering = true;
+  }
   QApplication::setApplicationName(DecodeBytes(Name));
   QApplication::setQuitOnLastWindowClosed(false);
   // Over the style Qt chose (the desktop's, or one the user asked for), made afresh: the application deletes the
