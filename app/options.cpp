@@ -7,7 +7,8 @@
 #include "app/settings.h"
 #include "app/tarvo_app.h"
 #include "dialog/start_file_format.h"
-#include "launch/start_items.h"
+#include "launch/launch_entry.h"
+#include "launch/start_list.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/shell/directory.h"
 
@@ -27,8 +28,9 @@ int RunStartFile(const std::string& path) {
   // As after opening the file in the window: relative start folders are taken from the file's own folder.
   const std::size_t slash = path.rfind('/');
   if (slash != std::string::npos) SetCurrentDirectory(path.substr(0, slash + 1));
-  const std::vector<FailedStart> failed = StartCheckedItems(content.lines);
-  for (const FailedStart& failure : failed) Print(stderr, FailedStartLine(failure) + "\n");
+  LaunchEntry entry;
+  const std::vector<FailedStart> failed = StartCheckedItems(content.lines, entry, nullptr);
+  PrintFailedStarts(failed);
   return failed.empty() ? kExitOk : kExitFailed;
 }
 

@@ -1,10 +1,14 @@
 #include "app/tarvo_app.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/settings.h"
+#include "dialog/start_file_format.h"
 #include "dialog/tarvo_dialog.h"
+#include "platform/desktop/atomic_file.h"
+#include "platform/application/display.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/base/xmsg.h"
 
@@ -40,6 +44,26 @@ SDIDecFrame::SDIDecFrame(TWindow* parent, const char* title, TWindow* client, bo
   AssignMenu(100);
 }
 
+// Whether the Start File at `path` starts its entries by itself: it carries the AutoRun mark.
+static bool RunsByItself(const std::string& path) {
+  if (path.empty()) return false;
+  const FileReadResult file = ReadWholeFile(path);
+  return file.ok && ParseStartFile(file.bytes).autoRun;
+}
+
+// A display that was named but cannot be reached is said. An AutoRun file still has its entries started, on the
+// offscreen platform, as nobody needs to see a window for that; anything else needs one and ends here.
+static bool ReachDisplayOrRunWithoutOne() {
+  const DisplayChoice display = ChooseDisplay();
+  if (display.unreachable.empty()) return true;
+  for (const std::string& problem : display.unreachable) std::fprintf(stderr, "tarvo: %s\n", problem.c_str());
+  if (!RunsByItself(StartFileArg)) return false;
+  std::fprintf(stderr, "tarvo: no window can be shown; the checked entries of %s are started without one\n",
+               StartFileArg.c_str());
+  UseOffscreenPlatform();
+  return true;
+}
+
 int OwlMain(int argc, char* argv[]) {
   (void)argc;
   if (argv[0]) ModulePath = argv[0];
@@ -48,6 +72,7 @@ int OwlMain(int argc, char* argv[]) {
     for (int i = 1; argv[i]; ++i) args.emplace_back(argv[i]);
     StartFileArg = ParseCommandLine(args).file;
   }
+  if (!ReachDisplayOrRunWithoutOne()) return 1;
   try {
     tarvoApp app;
     return app.Run();

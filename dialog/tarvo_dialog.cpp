@@ -69,6 +69,20 @@ bool tarvoTDLGClient::Find(TMessage& msg) { return DispatchResponse(*this, Respo
 
 const char* tarvoTDLGClient::GetClassName() { return "QelZentrolo"; }
 
+const char* ShowModeLimit(ShowModeReach reach) {
+  switch (reach) {
+    case ShowModeReach::All:
+      break;
+    case ShowModeReach::X11WindowsOnly:
+      return "Minimized and Maximized apply to programs that open X11 windows; a program with a native Wayland "
+             "window opens it as the program chooses.";
+    case ShowModeReach::None:
+      return "Minimized and Maximized cannot be applied on this desktop; programs open their windows as they "
+             "choose.";
+  }
+  return nullptr;
+}
+
 void tarvoTDLGClient::SetupWindow() {
   TDialog::SetupWindow();
   DragAcceptFiles(HWindow, TRUE);
@@ -77,6 +91,7 @@ void tarvoTDLGClient::SetupWindow() {
   ShowModeCombo->AddString("Minimized");
   ShowModeCombo->AddString("Maximized");
   ShowModeCombo->SetSelIndex(0);
+  if (const char* limit = ShowModeLimit(ShowModesReach())) SetToolTip(ShowModeCombo->HWindow, limit);
   SendDlgItemMessage(IDC_COMMAND, EM_LIMITTEXT, CommandCapacity);
   SendDlgItemMessage(IDC_FOLDER, EM_LIMITTEXT, FolderCapacity);
   LoadStartFile(Program.StartFileArg);

@@ -7,6 +7,7 @@
 #include "launch/launch_entry.h"
 #include "platform/controls/controls.h"
 #include "platform/application/dialog.h"
+#include "platform/shell/window_state.h"
 
 class TQelCheckList;
 
@@ -115,6 +116,9 @@ class tarvoTDLGClient : public TDialog {
   tarvoProgramContext Program;
   static const TResponseEntry Responses[];
 };
+
+// What the "Start as" box's tip says where a show mode cannot reach every started program; null where it does.
+const char* ShowModeLimit(ShowModeReach reach);
 
 // The text of Help > Basic Help.
 extern const char* const kBasicHelpText;

@@ -14,7 +14,9 @@
 // input is read to its end and no watcher is started), 2 for further arguments. Each watcher is told, through
 // TARVO_SHOWSTATE_KNOWN_WINDOWS, which windows were there when its request came.
 //
-// TARVO_SHOWSTATE_TIMEOUT_MS bounds each watcher's wait (15 s unless set).
+// TARVO_SHOWSTATE_TIMEOUT_MS bounds each watcher's wait (15 s unless set); a watcher still there a moment after it
+// ends with status 1 even when the display has stopped answering, and the dispatcher ends that long after the last
+// request it read.
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +33,7 @@
 #include "showstate/process_family.h"
 #include "showstate/request_dispatcher.h"
 #include "showstate/show_request.h"
+#include "showstate/watchdog.h"
 #include "showstate/window_watcher.h"
 #include "platform/base/wintypes.h"
 
@@ -42,16 +45,8 @@ constexpr int kBadArguments = 2;
 constexpr int kNotApplicable = 3;
 constexpr int kServed = 0;
 
-constexpr long kDefaultTimeoutMs = 15000;
-constexpr long kLongestTimeoutMs = 600000;
-
-std::chrono::milliseconds Timeout() {
-  const char* text = std::getenv("TARVO_SHOWSTATE_TIMEOUT_MS");
-  char* end = nullptr;
-  const long ms = text && *text ? std::strtol(text, &end, 10) : 0;
-  if (end && *end == '\0' && ms > 0 && ms <= kLongestTimeoutMs) return std::chrono::milliseconds(ms);
-  return std::chrono::milliseconds(kDefaultTimeoutMs);
-}
+// Beyond its wait, a watcher still running is stuck on the display; the moment past it covers the last requests.
+constexpr std::chrono::milliseconds kStuckAfter{1000};
 
 std::string OwnExecutable() {
   char path[PATH_MAX];
@@ -70,6 +65,9 @@ void DiscardInput() {
 int ServeRequests() {
   // Without a window manager to ask, a watcher per request would only connect and end again. The connection stays
   // open for looking up the windows there are when each request comes.
+  // Each request starts the dispatcher's own wait anew: past the watchers' wait after the last one, nothing is
+  // left for it to do but what a display that stopped answering keeps it from.
+  EndAfter(WatchTimeout() + kDispatcherGrace, kServed);
   ProcessFamily none(0);
   WindowWatcher display(none, {}, WindowChange::Minimize);
   if (!display.Connect()) {
@@ -98,6 +96,7 @@ std::optional<std::set<xcb_window_t>> KnownWindows() {
 
 int WatchOne(const std::vector<std::string>& words) {
   const auto started = WindowWatcher::Clock::now();
+  EndAfter(WatchTimeout() + kStuckAfter, kGaveUp);
   ShowRequest request;
   switch (ReadRequest(words, request)) {
     case RequestCheck::Bad:
@@ -112,7 +111,7 @@ int WatchOne(const std::vector<std::string>& words) {
                         request.show == SW_MINIMIZE ? WindowChange::Minimize : WindowChange::Maximize);
   if (!watcher.Connect()) return kNotApplicable;
   if (const std::optional<std::set<xcb_window_t>> known = KnownWindows()) watcher.SetKnownWindows(*known);
-  return watcher.Run(started + Timeout()) ? kChanged : kGaveUp;
+  return watcher.Run(started + WatchTimeout()) ? kChanged : kGaveUp;
 }
 
 }  // namespace

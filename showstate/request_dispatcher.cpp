@@ -17,6 +17,7 @@
 
 #include "platform/shell/detached_spawn.h"
 #include "showstate/show_request.h"
+#include "showstate/watchdog.h"
 
 extern char** environ;
 
@@ -106,6 +107,8 @@ void RequestDispatcher::Read() {
     inputOpen_ = false;
     return;
   }
+  // The launcher still has use for us: our own bound starts anew.
+  EndAfter(WatchTimeout() + kDispatcherGrace, 0);
   std::string_view data(buffer, static_cast<std::size_t>(count));
   for (;;) {
     const std::size_t newline = data.find('\n');

@@ -145,9 +145,11 @@ bool WindowWatcher::Run(Clock::time_point deadline) {
   const int fd = xcb_get_file_descriptor(connection_);
   bool repeated = false;
   for (;;) {
+    // A display that sends events faster than they are looked at must not hold us past the deadline.
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
       Handle(event);
       std::free(event);
+      if (target_ == XCB_NONE && Clock::now() >= deadline) break;
     }
     if (xcb_connection_has_error(connection_)) return target_ != XCB_NONE;
 

@@ -21,6 +21,7 @@
 #include <xcb/xcb.h>
 
 #include "platform/application/dialog.h"
+#include "platform/application/display.h"
 #include "platform/window/native_window_p.h"
 #include "platform/dialogs/resource.h"
 #include "platform/drawing/text_codec_p.h"
@@ -176,6 +177,17 @@ class FrameWindow : public QMainWindow, public TNativeWindow {
   TFrameWindow& Frame;
   bool Closing = false;
 };
+
+QtMessageHandler gQtMessages = nullptr;
+
+// Windows on the offscreen platform are shown nowhere, so their size limits go nowhere either; the plugin's word
+// on that would be the only thing a run without a window writes beside what it has to say.
+void DropOffscreenSizeHintWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message == QLatin1String("This plugin does not support propagateSizeHints()") &&
+      QGuiApplication::platformName() == QLatin1String("offscreen"))
+    return;
+  if (gQtMessages) gQtMessages(type, context, message);
+}
 
 }  // namespace
 
@@ -346,6 +358,11 @@ struct TApplication::Toolkit {
 
 TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::make_unique<Toolkit>()) {
   if (!QApplication::instance()) Qt->app = std::make_unique<QApplication>(gArgc, gArgv);
+  ReleaseDisplayProbe();
+  if (static bool filtering = false; !filtering) {
+    gQtMessages = qInstallMessageHandler(DropOffscreenSizeHintWarning);
+    filtering = true;
+  }
   QApplication::setApplicationName(DecodeBytes(Name));
   QApplication::setQuitOnLastWindowClosed(false);
   // Over the style Qt chose (the desktop's, or one the user asked for), made afresh: the application deletes the
@@ -382,5 +399,6 @@ int TApplication::MessageLoop() { return QApplication::exec(); }
 
 int TApplication::Run() {
   if (!Start()) return -1;
-  return MessageLoop();
+  const int loop = MessageLoop();
+  return loop != 0 ? loop : ExitCode;
 }

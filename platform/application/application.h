@@ -60,6 +60,9 @@ class TApplication {
 
   // Start-up, message loop, shut-down; returns the exit status when the main window has been destroyed.
   int Run();
+  // What Run returns when the message loop ended normally: 0 unless set.
+  void SetExitCode(int code) { ExitCode = code; }
+  int GetExitCode() const { return ExitCode; }
   // Start-up alone: InitMainWindow, create the main window and show it with nCmdShow.
   bool Start();
   int MessageLoop();
@@ -79,6 +82,7 @@ class TApplication {
   struct Toolkit;
   std::unique_ptr<Toolkit> Qt;
   TFrameWindow* MainWindow = nullptr;
+  int ExitCode = 0;
 };
 
 // The process's arguments, handed over by the entry point before the application object exists.

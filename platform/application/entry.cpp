@@ -1,7 +1,5 @@
 // The process entry: answers the options that need no window, then hands the program's full path and its
 // arguments to OwlMain.
-#include <QByteArray>
-#include <QtGlobal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,25 +12,10 @@
 int OwlMain(int argc, char* argv[]);
 int OwlOptions(int argc, char* argv[]);
 
-namespace {
-
-// Without a display the program still runs, on the offscreen platform; a platform the user chose wins.
-void ChoosePlatform() {
-  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
-  if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("wayland;xcb;offscreen"));
-  } else {
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb;offscreen"));
-  }
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
   // Before any set-up, so they are quick and need no display.
   if (const int status = OwlOptions(argc, argv); status >= 0) return status;
   StartFontWarmUp();
-  ChoosePlatform();
   // Argument 0 is the program's resolved full path, whatever name it was started by.
   std::error_code error;
   std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();

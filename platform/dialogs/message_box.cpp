@@ -25,6 +25,11 @@ void SetMessageBoxResponder(std::function<int(const MessageBoxRequest&)> respond
   Responder() = std::move(responder);
 }
 
+bool CanShowMessageBoxes() {
+  if (Responder()) return true;
+  return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
 int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) {
   if (Responder()) return Responder()(MessageBoxRequest{owner, std::string(text), std::string(caption), type});
 

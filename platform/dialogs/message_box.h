@@ -19,6 +19,10 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
 // While set, boxes are not shown: the responder gets each request and returns the answer.
 void SetMessageBoxResponder(std::function<int(const MessageBoxRequest&)> responder);
 
+// Whether a box reaches anyone: a responder is set, or the windows are shown on a display (not on the offscreen
+// platform, where a box would wait for an answer nobody can give).
+bool CanShowMessageBoxes();
+
 void MessageBeep(unsigned type);
 // Sees every beep (the bell still sounds).
 void SetBeepObserver(std::function<void(unsigned)> observer);

@@ -380,25 +380,42 @@ unsigned OpenInTextEditor(const std::vector<std::string>& files, StartContext& c
   return LaunchApp(editor.get(), uris, ctx);
 }
 
-unsigned OpenTarget(const char* operation, const std::string& file, const std::string& parameters, StartContext& ctx) {
-  if (operation && *operation && !EqualsIgnoringCase(operation, "open")) return SE_ERR_NOASSOC;
-  if (IsBlank(file)) return ERROR_FILE_NOT_FOUND;
+StartAnswer Answer(unsigned code) { return {code, FailureOfCode(code)}; }
+
+// A program that was found but could not be executed is not executable, whatever the kernel said.
+StartAnswer SpawnAnswer(unsigned code) {
+  return {code, code == ERROR_BAD_FORMAT ? StartFailure::NotExecutable : FailureOfCode(code)};
+}
+
+StartAnswer SplitAnswer(unsigned code) {
+  return {code, code == ERROR_BAD_FORMAT ? StartFailure::UnreadableCommandLine : FailureOfCode(code)};
+}
+
+StartAnswer OpenTarget(const char* operation, const std::string& file, const std::string& parameters,
+                       StartContext& ctx) {
+  if (operation && *operation && !EqualsIgnoringCase(operation, "open")) return Answer(SE_ERR_NOASSOC);
+  if (IsBlank(file)) return Answer(ERROR_FILE_NOT_FOUND);
   const std::string path = ResolveTarget(file, CurrentDirectory());
   const FileKind kind = Classify(path);
   // A file there by that name is that file, though its name reads like an address ("notes:v2.txt").
-  if (IsUri(file) && (kind == FileKind::Missing || kind == FileKind::Denied)) return OpenUri(file, ctx);
+  if (IsUri(file) && (kind == FileKind::Missing || kind == FileKind::Denied)) {
+    const unsigned opened = OpenUri(file, ctx);
+    // A "file:" address names a file, and its failures are those of the file; any other scheme has no handler.
+    const bool local = !LocalPathOfUri(file).empty();
+    return {opened, opened == SE_ERR_NOASSOC && !local ? StartFailure::NoAddressHandler : FailureOfCode(opened)};
+  }
   switch (kind) {
     case FileKind::Missing:
-      return ERROR_FILE_NOT_FOUND;
+      return Answer(ERROR_FILE_NOT_FOUND);
     case FileKind::Denied:
-      return ERROR_ACCESS_DENIED;
+      return Answer(ERROR_ACCESS_DENIED);
     case FileKind::Program: {
       std::vector<std::string> args;
       if (!IsBlank(parameters)) {
         const unsigned split = SplitCommandLine(parameters, &args);
-        if (split < 32) return split;
+        if (split < 32) return SplitAnswer(split);
       }
-      return SpawnDetached(path, file, args, ctx);
+      return SpawnAnswer(SpawnDetached(path, file, args, ctx));
     }
     case FileKind::Directory:
     case FileKind::NotNative:
@@ -406,52 +423,56 @@ unsigned OpenTarget(const char* operation, const std::string& file, const std::s
     case FileKind::Other:
       break;
   }
-  return OpenWithDefaultApp(path, ctx);
+  return Answer(OpenWithDefaultApp(path, ctx));
 }
 
-unsigned RunCommandLine(const std::string& line, StartContext& ctx) {
+StartAnswer RunCommandLine(const std::string& line, StartContext& ctx) {
   std::vector<std::string> words;
   const unsigned split = SplitCommandLine(line, &words);
-  if (split < 32) return split;
+  if (split < 32) return SplitAnswer(split);
   const std::string& program = words.front();
   const std::vector<std::string> args(words.begin() + 1, words.end());
-  if (EqualsIgnoringCase(program, "Notepad.exe")) return OpenInTextEditor(args, ctx);
+  if (EqualsIgnoringCase(program, "Notepad.exe")) return Answer(OpenInTextEditor(args, ctx));
 
   const std::string path =
       program.find('/') == std::string::npos ? FindOnPath(program) : InFolder(CurrentDirectory(), program);
-  if (path.empty()) return ERROR_FILE_NOT_FOUND;
+  if (path.empty()) return Answer(ERROR_FILE_NOT_FOUND);
   switch (Classify(path)) {
     case FileKind::Missing:
-      return ERROR_FILE_NOT_FOUND;
+      return Answer(ERROR_FILE_NOT_FOUND);
     case FileKind::Program:
-      return SpawnDetached(path, program, args, ctx);
+      return SpawnAnswer(SpawnDetached(path, program, args, ctx));
     case FileKind::NotNative:
-      return ERROR_BAD_FORMAT;
+      return {ERROR_BAD_FORMAT, StartFailure::NotExecutable};
     case FileKind::Denied:
     case FileKind::Directory:
     case FileKind::NotExecutable:
     case FileKind::Other:
       break;
   }
-  return ERROR_ACCESS_DENIED;
+  return Answer(ERROR_ACCESS_DENIED);
 }
 
 // The interceptor may answer in place of the start; the observer hears every call with its result.
 template <typename Start>
-unsigned Perform(StartRecord record, Start&& start) {
+StartAnswer Perform(StartRecord record, Start&& start) {
   const auto interceptor = Interceptor();
-  const std::optional<unsigned> answer = interceptor ? interceptor(record) : std::nullopt;
-  if (answer) {
-    record.result = *answer;
+  const std::optional<unsigned> intercepted = interceptor ? interceptor(record) : std::nullopt;
+  StartAnswer answer;
+  if (intercepted) {
+    answer = Answer(*intercepted);
   } else {
     StartContext ctx;
     if (WantsWindowState(record.show)) ctx.startupId = MakeStartupId();
-    record.result = start(ctx);
-    if (record.result >= 32 && WantsWindowState(record.show)) ApplyShowCommand(ctx.pid, record.show, ctx.startupId);
+    answer = start(ctx);
+    if (answer.code >= 32 && WantsWindowState(record.show)) ApplyShowCommand(ctx.pid, record.show, ctx.startupId);
   }
+  if (answer.code >= 32) answer.failure = StartFailure::None;
+  record.result = answer.code;
+  record.failure = answer.failure;
   const auto observer = Observer();
   if (observer) observer(record);
-  return record.result;
+  return answer;
 }
 
 // The program an application runs: the first word of its command line (GIO's own executable name keeps the
@@ -509,19 +530,45 @@ unsigned FindProgramFor(const std::string& file, const std::string& folder, std:
 
 }  // namespace
 
-unsigned ShellExecute(HWND, const char* operation, const char* file, const char* parameters, const char* directory,
-                      int show) {
+StartFailure FailureOfCode(unsigned code) {
+  if (code >= 32) return StartFailure::None;
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return StartFailure::NotFound;
+    case ERROR_ACCESS_DENIED:
+      return StartFailure::NotExecutable;
+    case kOutOfMemory:
+      return StartFailure::OutOfMemory;
+    case ERROR_BAD_FORMAT:
+      return StartFailure::UnreadableCommandLine;
+    case SE_ERR_NOASSOC:
+      return StartFailure::NoApplication;
+    default:
+      return StartFailure::Other;
+  }
+}
+
+StartAnswer ShellExecuteAnswer(HWND, const char* operation, const char* file, const char* parameters,
+                               const char* directory, int show) {
   StartRecord record{"ShellExecute", file ? file : "", directory ? directory : "", show, 0};
   const std::string params = parameters ? parameters : "";
   return Perform(std::move(record),
                  [&](StartContext& ctx) { return OpenTarget(operation, file ? file : "", params, ctx); });
 }
 
-unsigned WinExec(const char* cmdLine, int show) {
+unsigned ShellExecute(HWND owner, const char* operation, const char* file, const char* parameters,
+                      const char* directory, int show) {
+  return ShellExecuteAnswer(owner, operation, file, parameters, directory, show).code;
+}
+
+StartAnswer WinExecAnswer(const char* cmdLine, int show) {
   StartRecord record{"WinExec", cmdLine ? cmdLine : "", CurrentDirectory(), show, 0};
   const std::string line = record.target;
   return Perform(std::move(record), [&](StartContext& ctx) { return RunCommandLine(line, ctx); });
 }
+
+unsigned WinExec(const char* cmdLine, int show) { return WinExecAnswer(cmdLine, show).code; }
 
 unsigned FindExecutable(const char* file, const char* directory, std::string* result) {
   if (!file || IsBlank(file)) return ERROR_FILE_NOT_FOUND;

@@ -23,12 +23,41 @@
 unsigned ShellExecute(HWND owner, const char* operation, const char* file, const char* parameters,
                       const char* directory, int show);
 
+// Why a start call failed, in more detail than its code says: a document whose type has no application and an
+// address whose scheme nothing handles both answer 31, a command line with an open quote and a file that is no
+// program both answer 11.
+enum class StartFailure {
+  None,
+  NotFound,               // 2, 3
+  NotExecutable,          // 5, and 11 for a file that is neither a binary nor a "#!" script
+  NoApplication,          // 31 for a file or folder
+  NoAddressHandler,       // 31 for an address
+  UnreadableCommandLine,  // 11 for a command line that cannot be split into words
+  OutOfMemory,            // 8
+  Other,
+};
+
+// A start call's code and, when it is below 32, why.
+struct StartAnswer {
+  unsigned code = 0;
+  StartFailure failure = StartFailure::None;
+};
+
+// The failure a code stands for when nothing more is known.
+StartFailure FailureOfCode(unsigned code);
+
+// ShellExecute with the reason of a failure beside its code.
+StartAnswer ShellExecuteAnswer(HWND owner, const char* operation, const char* file, const char* parameters,
+                               const char* directory, int show);
+
 // Runs a command line: words split with shell quoting rules (no shell, no expansion, no globbing), the first word
 // looked up on PATH unless it holds a slash. "Notepad.exe" in any case as the first word means the desktop's
 // plain-text editor, which gets the remaining words as files. Errors: 2 for no words or no such program (or no
 // text editor), 5 for a folder or a file without the execute bit, 11 for an unclosed quote or an executable that
 // is neither a binary nor a "#!" script.
 unsigned WinExec(const char* cmdLine, int show);
+// WinExec with the reason of a failure beside its code.
+StartAnswer WinExecAnswer(const char* cmdLine, int show);
 
 // Names the program that would open `file`: an executable file or a PATH name is its own program, a document or
 // folder is opened by the default application of its content type. A relative `file` is looked up in `directory`
@@ -44,6 +73,7 @@ struct StartRecord {
   std::string directory;
   int show = SW_SHOWNORMAL;
   unsigned result = 0;
+  StartFailure failure = StartFailure::None;
 };
 
 // Called after every ShellExecute and WinExec with its record; the start itself happens as usual. An empty

@@ -34,13 +34,9 @@ bool Set(const char* name) {
   return value && *value;
 }
 
-// Window states can be asked of the window manager only on an X11 desktop; a Wayland session (whose DISPLAY
-// serves X11 programs only) leaves window states to the compositor.
-bool OnX11Desktop() {
-  if (!Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return false;
-  const char* session = std::getenv("XDG_SESSION_TYPE");
-  return !session || std::strcmp(session, "wayland") != 0;
-}
+// Window states are asked of an X11 window manager, so they reach the windows on an X11 display: every window of
+// an X11 desktop, and on a Wayland desktop with XWayland the windows of programs that use X11.
+bool HasX11Display() { return Set("DISPLAY"); }
 
 const std::string& HelperBesideProgram() {
   static const std::string path = [] {
@@ -221,11 +217,16 @@ bool IsOneWord(const std::string& text) {
 
 }  // namespace
 
+ShowModeReach ShowModesReach() {
+  if (!HasX11Display()) return Set("WAYLAND_DISPLAY") ? ShowModeReach::None : ShowModeReach::All;
+  return Set("WAYLAND_DISPLAY") ? ShowModeReach::X11WindowsOnly : ShowModeReach::All;
+}
+
 void ApplyShowCommand(long pid, int show, const std::string& startupId) {
   if (show != SW_MINIMIZE && show != SW_SHOWMAXIMIZED) return;
   if (pid < 2 && startupId.empty()) return;
   if (!IsOneWord(startupId)) return;
-  if (!OnX11Desktop()) return;
+  if (!HasX11Display()) return;
   Request request;
   request.program = HelperPath();
   if (request.program.empty() || access(request.program.c_str(), X_OK) != 0) return;

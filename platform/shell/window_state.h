@@ -3,9 +3,15 @@
 
 #include <string>
 
+// Which started programs a minimised or maximised start reaches on this desktop: all of them (an X11 desktop, or
+// no desktop at all), only those that open X11 windows (a Wayland desktop with XWayland), or none (a Wayland
+// desktop without it).
+enum class ShowModeReach { All, X11WindowsOnly, None };
+ShowModeReach ShowModesReach();
+
 // Has the first top-level window that the process `pid` (or a process it starts) maps, or the window that carries
 // `startupId`, minimised or maximised as `show` asks. Returns at once: the requests of one run go, in the order
 // asked, to one small detached helper process, which watches for each window on its own and ends soon after the
 // requests stop coming. Does nothing for SW_SHOWNORMAL, for a startup id with blanks or control characters, and
-// where the desktop offers no way to do it.
+// where the desktop offers no way to do it (no X11 display).
 void ApplyShowCommand(long pid, int show, const std::string& startupId);

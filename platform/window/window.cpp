@@ -313,3 +313,12 @@ void SetDlgItemText(HWND dialog, int childId, std::string_view text) {
   SetWindowText(GetDlgItem(dialog, childId), text);
 }
 std::string GetDlgItemText(HWND dialog, int childId) { return GetWindowText(GetDlgItem(dialog, childId)); }
+
+void SetToolTip(HWND window, std::string_view text) {
+  if (QWidget* widget = WidgetOf(window)) widget->setToolTip(DecodeBytes(text));
+}
+
+std::string GetToolTip(HWND window) {
+  QWidget* widget = WidgetOf(window);
+  return widget ? widget->toolTip().toStdString() : std::string();
+}

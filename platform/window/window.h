@@ -237,6 +237,9 @@ void SetWindowText(HWND window, std::string_view text);
 std::string GetWindowText(HWND window);
 void SetDlgItemText(HWND dialog, int childId, std::string_view text);
 std::string GetDlgItemText(HWND dialog, int childId);
+// The tip a window shows while the pointer rests on it; "" for none.
+void SetToolTip(HWND window, std::string_view text);
+std::string GetToolTip(HWND window);
 
 template <class T>
 LPARAM TextParam(const T* text) {

@@ -208,3 +208,54 @@ TEST_F(LauncherTest, StartAllTriesTheSilentSaveOfCheckMarksOnce) {
 }
 
 }  // namespace
+
+// Starts that fail are told in one box owned by the main dialog, after every other entry has been started; the run
+// then ends with status 1.
+TEST_F(LauncherTest, StartAllListsTheEntriesThatCouldNotBeStartedInOneBox) {
+  const std::string a = (root_ / "a").string();
+  const std::string missing = (root_ / "no-such-program").string();
+  Fill({Item(missing, a, true), Item(Probe() + " good", a, true), Item("no-such-scheme-tarvo:x", a, true),
+        Item(Probe() + " \"open quote", a, true), Item(missing + " unchecked", a, false)});
+  ASSERT_EQ(app_->GetExitCode(), 0);
+  const HWND owner = dialog->HWindow;
+
+  Press(IDC_STARTALL);
+
+  EXPECT_EQ(FoldersByArgument(1), (std::map<std::string, std::string>{{"good", Canonical(a)}}));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].owner, owner);
+  EXPECT_EQ(boxes[0].caption, "Start");
+  EXPECT_EQ(boxes[0].text, "These entries could not be started:\n\n" + missing + "\n\tnot found\n" +
+                               "\nno-such-scheme-tarvo:x\n\tnothing opens this kind of address\n" + "\n" + Probe() +
+                               " \"open quote\n\tthe command line cannot be read\n");
+  EXPECT_TRUE(DialogClosed());
+  EXPECT_EQ(app_->GetExitCode(), 1);
+}
+
+TEST_F(LauncherTest, StartOfAMissingProgramSaysSoAndStaysOpen) {
+  const std::string missing = (root_ / "no-such-program").string();
+  Fill({Item(missing + " --flag", "", false)});
+  dialog->ProgramList->SetSelIndex(0);
+  SplitEntry(dialog->CurrentEntry, dialog->ProgramList->GetString(0));
+
+  Press(IDC_START);
+
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].owner, dialog->HWindow);
+  EXPECT_EQ(boxes[0].caption, "Start");
+  EXPECT_EQ(boxes[0].text, "Cannot start\n" + missing + " --flag\n\nnot found.");
+  EXPECT_FALSE(DialogClosed());
+  EXPECT_EQ(app_->GetExitCode(), 1);
+}
+
+TEST_F(LauncherTest, StartsThatWorkTellNothing) {
+  Fill({Item(Probe() + " one", "", true)});
+  dialog->ProgramList->SetSelIndex(0);
+  SplitEntry(dialog->CurrentEntry, dialog->ProgramList->GetString(0));
+  Press(IDC_START);
+  FoldersByArgument(1);
+  Press(IDC_STARTALL);
+  FoldersByArgument(2);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(app_->GetExitCode(), 0);
+}

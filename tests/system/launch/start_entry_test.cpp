@@ -103,6 +103,7 @@ struct StartCase {
   std::vector<Call> calls;
   std::optional<std::string> cwd;
   std::vector<std::string> args;
+  StartFailure failure = StartFailure::None;  // the reason a row without `cwd` gives
 };
 
 // clang-format off
@@ -135,17 +136,28 @@ const StartCase kStartCases[] = {
      {{"ShellExecute", ERROR_FILE_NOT_FOUND}, {"WinExec", kStarted}}, "{docs}",
      {"--opened-by=text", "{docs}/notes.txt"}},
     {"UnknownCommand", "no-such-program-tarvo --flag", "{start}",
-     {{"ShellExecute", ERROR_FILE_NOT_FOUND}, {"WinExec", ERROR_FILE_NOT_FOUND}}, std::nullopt, {}},
+     {{"ShellExecute", ERROR_FILE_NOT_FOUND}, {"WinExec", ERROR_FILE_NOT_FOUND}}, std::nullopt, {},
+     StartFailure::NotFound},
     {"UnbalancedQuote", "{apps}/probe \"a b", "{start}",
-     {{"ShellExecute", ERROR_FILE_NOT_FOUND}, {"WinExec", ERROR_BAD_FORMAT}}, std::nullopt, {}},
+     {{"ShellExecute", ERROR_FILE_NOT_FOUND}, {"WinExec", ERROR_BAD_FORMAT}}, std::nullopt, {},
+     StartFailure::UnreadableCommandLine},
     {"OnlyBlanks", "   ", "{start}", {{"ShellExecute", ERROR_FILE_NOT_FOUND}, {"WinExec", ERROR_FILE_NOT_FOUND}},
-     std::nullopt, {}},
+     std::nullopt, {}, StartFailure::NotFound},
     {"FileWithoutExecuteBit", "{docs}/data.bin", "{docs}",
-     {{"ShellExecute", SE_ERR_NOASSOC}, {"WinExec", ERROR_ACCESS_DENIED}}, std::nullopt, {}},
+     {{"ShellExecute", SE_ERR_NOASSOC}, {"WinExec", ERROR_ACCESS_DENIED}}, std::nullopt, {},
+     StartFailure::NoApplication},
+    {"FileWithoutExecuteBitAsProgram", "{docs}/data.bin --x", "{docs}",
+     {{"ShellExecute", ERROR_FILE_NOT_FOUND}, {"WinExec", ERROR_ACCESS_DENIED}}, std::nullopt, {},
+     StartFailure::NotExecutable},
+    {"ExecutableTextAsProgram", "{docs}/script.tarvodoc --x", "{docs}",
+     {{"ShellExecute", ERROR_FILE_NOT_FOUND}, {"WinExec", ERROR_BAD_FORMAT}}, std::nullopt, {},
+     StartFailure::NotExecutable},
     {"DosPath", "C:\\APPS\\EDIT.EXE C:\\NOTES.TXT", "C:\\APPS\\",
-     {{"ShellExecute", ERROR_FILE_NOT_FOUND}, {"WinExec", ERROR_FILE_NOT_FOUND}}, std::nullopt, {}},
+     {{"ShellExecute", ERROR_FILE_NOT_FOUND}, {"WinExec", ERROR_FILE_NOT_FOUND}}, std::nullopt, {},
+     StartFailure::NotFound},
     {"AddressWithoutHandler", "no-such-scheme-tarvo:x", "{start}",
-     {{"ShellExecute", SE_ERR_NOASSOC}, {"WinExec", ERROR_FILE_NOT_FOUND}}, std::nullopt, {}},
+     {{"ShellExecute", SE_ERR_NOASSOC}, {"WinExec", ERROR_FILE_NOT_FOUND}}, std::nullopt, {},
+     StartFailure::NoAddressHandler},
 };
 // clang-format on
 
@@ -153,14 +165,15 @@ void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class StartEntryCases : public StartEntryFixture, public ::testing::WithParamInterface<StartCase> {};
 
-TEST_P(StartEntryCases, StartsOrFailsSilently) {
+TEST_P(StartEntryCases, StartsOrSaysWhyNot) {
   const StartCase& c = GetParam();
   const fs::path log = NewLog();
   const LaunchEntry entry = Entry(c.command, c.folder);
 
-  const unsigned result = StartEntry(entry, nullptr);
+  const StartOutcome outcome = StartEntry(entry, nullptr);
   ExpectCalls(c.calls);
-  EXPECT_EQ(result >= 32, static_cast<bool>(c.cwd));
+  EXPECT_EQ(outcome.code >= 32, static_cast<bool>(c.cwd));
+  EXPECT_EQ(outcome.failure, c.cwd ? StartFailure::None : c.failure) << StartFailureReason(outcome.failure);
   for (const StartRecord& r : calls_) {
     EXPECT_EQ(r.target, entry.Command) << "the whole command goes to " << r.call;
     EXPECT_EQ(r.show, SW_SHOWNORMAL);
@@ -192,7 +205,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, StartEntryCases, ::testing::ValuesIn(kStartCases
 
 TEST_F(StartEntryFixture, EmptyCommandChangesNothing) {
   const fs::path before = fs::current_path();
-  EXPECT_EQ(StartEntry(Entry("", "{start}"), nullptr), 0u);
+  const StartOutcome outcome = StartEntry(Entry("", "{start}"), nullptr);
+  EXPECT_EQ(outcome.code, 0u);
+  EXPECT_FALSE(outcome.Failed()) << "an empty entry starts nothing and is no failure";
   EXPECT_TRUE(calls_.empty());
   EXPECT_EQ(fs::current_path(), before);
 }
@@ -203,12 +218,12 @@ TEST_F(StartEntryFixture, WinExecOnlyWhenOpeningFails) {
       [&](const StartRecord& r) -> std::optional<unsigned> { return r.call == "ShellExecute" ? openResult : 40u; });
 
   openResult = 42;
-  EXPECT_EQ(StartEntry(Entry("{apps}/probe", "{start}"), nullptr), 42u);
+  EXPECT_EQ(StartEntry(Entry("{apps}/probe", "{start}"), nullptr).code, 42u);
   ExpectCalls({{"ShellExecute", 42}});
 
   calls_.clear();
   openResult = SE_ERR_NOASSOC;
-  EXPECT_EQ(StartEntry(Entry("{apps}/probe", "{start}"), nullptr), 40u) << "WinExec's result is returned";
+  EXPECT_EQ(StartEntry(Entry("{apps}/probe", "{start}"), nullptr).code, 40u) << "WinExec's result is returned";
   ExpectCalls({{"ShellExecute", SE_ERR_NOASSOC}, {"WinExec", 40}});
 }
 
@@ -247,7 +262,7 @@ class DetachedStarts : public StartEntryFixture, public ::testing::WithParamInte
 TEST_P(DetachedStarts, RunOnTheirOwnAndAreReaped) {
   const fs::path log = NewLog();
   setenv("TARVO_PROBE_SLEEP", "30", 1);
-  ASSERT_GE(StartEntry(Entry(GetParam(), "{docs}"), nullptr), 32u);
+  ASSERT_GE(StartEntry(Entry(GetParam(), "{docs}"), nullptr).code, 32u);
 
   const auto runs = WaitForProbeRuns(log, 1);
   ASSERT_EQ(runs.size(), 1u);
@@ -274,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, DetachedStarts,
 
 // A burst of programs that end at once, more than the reaper takes in one wake-up: none is left as our zombie.
 TEST_F(StartEntryFixture, ABurstOfProgramsThatEndAtOnceIsReaped) {
-  for (int i = 0; i < 150; ++i) ASSERT_GE(StartEntry(Entry("/bin/true", "{docs}"), nullptr), 32u);
+  for (int i = 0; i < 150; ++i) ASSERT_GE(StartEntry(Entry("/bin/true", "{docs}"), nullptr).code, 32u);
   const auto zombies = [] {
     int count = 0;
     for (const long child : ChildrenOf(getpid())) {
@@ -310,7 +325,7 @@ class StartupIds : public StartEntryFixture, public ::testing::WithParamInterfac
 TEST_P(StartupIds, OnlyForWindowStates) {
   const fs::path log = NewLog();
   setenv("DESKTOP_STARTUP_ID", "stale-id-of-the-launcher", 1);
-  ASSERT_GE(StartEntry(Entry(GetParam().command, "{docs}", GetParam().showMode), nullptr), 32u);
+  ASSERT_GE(StartEntry(Entry(GetParam().command, "{docs}", GetParam().showMode), nullptr).code, 32u);
   const auto runs = WaitForProbeRuns(log, 1);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].startupId.has_value(), GetParam().hasId);

@@ -296,9 +296,12 @@ class XServer {
       display_.clear();
   }
   ~XServer() {
+    if (frozen_) kill(server_, SIGCONT);
     Stop(manager_);
     Stop(server_);
   }
+  // The server stops answering: connections are taken in by the system, and nothing comes back.
+  void Freeze() { frozen_ = kill(server_, SIGSTOP) == 0; }
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
 
@@ -333,6 +336,7 @@ class XServer {
   std::string display_;
   pid_t server_ = -1;
   pid_t manager_ = -1;
+  bool frozen_ = false;
 };
 
 struct WindowState {
@@ -441,6 +445,7 @@ struct ShowCase {
   Expect expect;
   bool helperStarts;
   long timeoutMs;
+  EnvChanges desktop = {};  // more of the launcher's environment
 };
 
 void PrintTo(const ShowCase& c, std::ostream* out) { *out << c.name; }
@@ -450,6 +455,7 @@ class ShowCommandTest : public WindowStateTest, public testing::WithParamInterfa
 TEST_P(ShowCommandTest, FirstWindowOfTheStartedProgramTakesTheShowCommand) {
   const ShowCase& c = GetParam();
   ScopedEnv env(LauncherEnv(c.timeoutMs));
+  ScopedEnv desktop(c.desktop);
   const std::string startupId = c.find == Find::ByStartupId ? "tarvo-test-" + std::to_string(getpid()) + "_TIME0" : "";
   const pid_t probe =
       StartProbe(c.probeArgs, c.find == Find::ByParentPid ? Launch::ThroughShell : Launch::Direct, startupId);
@@ -489,6 +495,23 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ShowCase{"MinimizeByPid", SW_MINIMIZE, Find::ByPid, {}, Expect::Iconic, true, 10000},
         ShowCase{"MaximizeByPid", SW_SHOWMAXIMIZED, Find::ByPid, {}, Expect::Maximized, true, 10000},
+        // A Wayland desktop's X11 server (XWayland) serves the windows of X11 programs as any X server does.
+        ShowCase{"MinimizeX11WindowOnAWaylandDesktop",
+                 SW_MINIMIZE,
+                 Find::ByPid,
+                 {},
+                 Expect::Iconic,
+                 true,
+                 10000,
+                 {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_SESSION_TYPE", "wayland"}}},
+        ShowCase{"MaximizeX11WindowOnAWaylandDesktop",
+                 SW_SHOWMAXIMIZED,
+                 Find::ByStartupId,
+                 {},
+                 Expect::Maximized,
+                 true,
+                 10000,
+                 {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_SESSION_TYPE", "wayland"}}},
         ShowCase{"NormalChangesNothing", SW_SHOWNORMAL, Find::ByPid, {}, Expect::Unchanged, false, 1500},
         ShowCase{"MinimizeWindowOfAChildProcess", SW_MINIMIZE, Find::ByParentPid, {}, Expect::Iconic, true, 10000},
         ShowCase{"MaximizeByStartupId", SW_SHOWMAXIMIZED, Find::ByStartupId, {}, Expect::Maximized, true, 10000},
@@ -807,6 +830,57 @@ INSTANTIATE_TEST_SUITE_P(
             "RefusesArgumentsAfterRequests", Display::WithWindowManager, {"--requests", "PID"}, 2, std::nullopt, 0}),
     [](const testing::TestParamInfo<HelperCase>& info) { return std::string(info.param.name); });
 
+// A display that stops answering holds a helper in a request that never returns; it ends all the same once its wait
+// is over: the watcher as one that gave up, the dispatcher as one whose requests are served.
+struct FrozenCase {
+  const char* name;
+  std::vector<std::string> arguments;  // "PID" stands for the probe's pid
+  bool requests;                       // a request on its input, which stays open
+  int exitCode;
+};
+
+void PrintTo(const FrozenCase& c, std::ostream* out) { *out << c.name; }
+
+class FrozenDisplayTest : public WindowStateTest, public testing::WithParamInterface<FrozenCase> {};
+
+TEST_P(FrozenDisplayTest, HelperEndsWithinItsWait) {
+  const FrozenCase& c = GetParam();
+  const pid_t probe = StartProbe({"--hidden"});
+  ASSERT_GT(probe, 0);
+  server_->Freeze();
+  EnvChanges env = server_->ClientEnv();
+  env["TARVO_SHOWSTATE_TIMEOUT_MS"] = "300";
+  std::vector<std::string> argv{HelperPath()};
+  for (const std::string& argument : c.arguments) argv.push_back(argument == "PID" ? std::to_string(probe) : argument);
+  int ends[2] = {-1, -1};
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  const pid_t helper = Spawn(argv, env, "/dev/null", -1, ends[0]);
+  close(ends[0]);
+  ASSERT_GT(helper, 0);
+  if (c.requests) {
+    const std::string line = std::to_string(probe) + " 6\n";
+    EXPECT_EQ(write(ends[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  }
+  std::optional<int> code;
+  WaitFor([&] {
+    int status = 0;
+    if (waitpid(helper, &status, WNOHANG) != helper) return false;
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+  });
+  close(ends[1]);
+  if (!code) {
+    kill(helper, SIGKILL);
+    waitpid(helper, nullptr, 0);
+  }
+  EXPECT_EQ(code, c.exitCode) << "the helper stayed while the display did not answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrozenDisplayTest,
+                         testing::Values(FrozenCase{"Watcher", {"PID", "6"}, false, 1},
+                                         FrozenCase{"Dispatcher", {"--requests"}, true, 0}),
+                         [](const testing::TestParamInfo<FrozenCase>& info) { return std::string(info.param.name); });
+
 // Where no window state can be asked for, no helper is started at all (one started here would stay for the
 // whole timeout, waiting for a window of this test process).
 struct NoHelperCase {
@@ -831,8 +905,10 @@ TEST_P(NoHelperTest, StartsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoHelperTest,
-                         testing::Values(NoHelperCase{"OnWayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, true, ""},
-                                         NoHelperCase{"InAWaylandSession", {{"XDG_SESSION_TYPE", "wayland"}}, true, ""},
+                         testing::Values(NoHelperCase{"OnWaylandWithoutXWayland",
+                                                      {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", std::nullopt}},
+                                                      true,
+                                                      ""},
                                          NoHelperCase{"WithoutProcessOrStartupId", {}, false, ""},
                                          // Each line is a request to the helper: this one would make two.
                                          NoHelperCase{"StartupIdOfSeveralLines", {}, false, "tarvo-id\n0 6 other"}),

@@ -1,0 +1,37 @@
+// Starting the checked entries of a list, and telling which could not be started. "Start all" of the main dialog
+// and a run without a window both use it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "launch/launch_entry.h"
+#include "launch/start_entry.h"
+#include "platform/base/wintypes.h"
+
+// An entry that could not be started: its command and why.
+struct FailedStart {
+  std::string command;
+  StartFailure failure = StartFailure::None;
+};
+
+// Splits each item text in turn into `entry` and starts it when it is checked, in list order, with no wait between
+// two starts; a failed start does not stop the others. `beforeItem`, when given, hears each index before its item
+// is split. Returns the entries that could not be started, in list order.
+std::vector<FailedStart> StartCheckedItems(const std::vector<std::string>& items, LaunchEntry& entry, HWND owner,
+                                           const std::function<void(std::size_t index)>& beforeItem = {});
+
+// tarvo: cannot start "COMMAND": REASON
+std::string FailedStartLine(const FailedStart& failed);
+
+// Writes one FailedStartLine per entry to standard error.
+void PrintFailedStarts(const std::vector<FailedStart>& failed);
+
+// The message box text for one failed "Start", and for the entries of a "Start all" that could not be started.
+std::string FailedStartText(const FailedStart& failed);
+std::string FailedStartsText(const std::vector<FailedStart>& failed);
+
+// The caption of those boxes.
+inline constexpr const char* kFailedStartCaption = "Start";

@@ -1,0 +1,26 @@
+// Choosing the windowing platform of a run before the application object is made, so that a display that was
+// named but cannot be reached is said instead of silently replaced by the offscreen platform.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct DisplayChoice {
+  // What could not be reached, one sentence each ("cannot open display :5"); empty when a display named in the
+  // environment was reached, when none was named (the run goes on offscreen) or when the user chose the platform
+  // (QT_QPA_PLATFORM).
+  std::vector<std::string> unreachable;
+};
+
+// A Wayland display (WAYLAND_DISPLAY) is used when its socket answers and the Qt Wayland platform plugin is
+// installed, else an X11 display (DISPLAY) when its server answers. A refused connection is tried again for a
+// moment, as a server that is starting or resetting refuses one for a short while. On success the platform is set
+// for the application object to come; after a failure nothing is set.
+DisplayChoice ChooseDisplay();
+
+// Runs on the offscreen platform: windows are made but shown nowhere.
+void UseOffscreenPlatform();
+
+// Internal to platform/: the connection that found the X server reachable is held until the toolkit has its own,
+// so that a server which resets when its last client leaves does not do so in between.
+void ReleaseDisplayProbe();

@@ -1,0 +1,265 @@
+// What the real program tells when something does not work out: entries that cannot be started (in a box on a
+// display, on standard error without one, and in the exit status), and a display that cannot be reached (said on
+// standard error; an AutoRun file still starts its entries). Also a native window on a headless Wayland
+// compositor.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialog/start_file_format.h"
+#include "launch/launch_entry.h"
+#include "support/file_bytes.h"
+#include "support/probe_log.h"
+#include "support/x_server.h"
+#include "support/x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kPatienceMs = 60000;  // only waited out when something is wrong
+
+std::string Program() {
+  const char* program = std::getenv("TARVO_PROGRAM");
+  return program ? program : "";
+}
+
+std::string Probe() {
+  const char* bin = std::getenv("TARVO_TEST_BIN");
+  return (fs::path(bin ? bin : ".") / "probe").string();
+}
+
+std::string Item(const std::string& command, const fs::path& folder) {
+  LaunchEntry entry;
+  entry.Command = command;
+  entry.Folder = folder.string();
+  entry.Flags = EntryChecked;
+  return JoinEntry(entry);
+}
+
+// An X display number nobody serves here.
+std::string UnservedDisplay() {
+  for (int number = 917;; ++number) {
+    const std::string n = std::to_string(number);
+    if (!fs::exists("/tmp/.X11-unix/X" + n) && !fs::exists("/tmp/.X" + n + "-lock")) return ":" + n;
+  }
+}
+
+class RunReportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(Program().empty()) << "TARVO_PROGRAM names the built program";
+    ASSERT_TRUE(dir_.isValid());
+    MakeDesktopFolders(Root());
+    fs::create_directories(Work());
+  }
+
+  void TearDown() override {
+    if (program_ && program_->state() != QProcess::NotRunning) {
+      program_->kill();
+      program_->waitForFinished();
+    }
+    EndProbes(ReadProbeLog(Log()));
+  }
+
+  fs::path Root() const { return dir_.path().toStdString(); }
+  fs::path Work() const { return Root() / "work"; }
+  fs::path Log() const { return Root() / "probe.log"; }
+
+  // A private desktop with `display` as DISPLAY ("" for none) and nothing else that names a screen.
+  QProcessEnvironment Environment(const std::string& display) const {
+    QProcessEnvironment env = SessionEnvironment(Root(), display);
+    if (display.empty()) env.remove("DISPLAY");
+    env.insert("TARVO_PROBE_LOG", QString::fromStdString(Log().string()));
+    for (const char* name : {"DESKTOP_STARTUP_ID", "TARVO_PROBE_SLEEP", "XDG_SESSION_TYPE"}) env.remove(name);
+    return env;
+  }
+
+  // The AutoRun file (or a plain one) with these items.
+  std::string StartFile(bool autoRun, const std::vector<std::string>& items) const {
+    const fs::path file = Work() / (autoRun ? "auto.STR" : "plain.STR");
+    WriteBytes(file, FormatStartFile(autoRun, items));
+    return file.string();
+  }
+
+  void Run(const QProcessEnvironment& env, const std::string& startFile) {
+    program_ = std::make_unique<QProcess>();
+    program_->setProcessEnvironment(env);
+    program_->setWorkingDirectory(QString::fromStdString((Root() / "home").string()));
+    program_->start(QString::fromStdString(Program()), {QString::fromStdString(startFile)});
+    ASSERT_TRUE(program_->waitForStarted(5000));
+  }
+
+  // The exit status once the program has ended by itself; nullopt when it did not.
+  std::optional<int> ExitCode() {
+    if (!program_->waitForFinished(kPatienceMs) || program_->exitStatus() != QProcess::NormalExit) return std::nullopt;
+    return program_->exitCode();
+  }
+  std::string Errors() { return program_->readAllStandardError().toStdString(); }
+
+  // The first arguments of the probes that ran, waiting for `expected` of them and a moment for any further one.
+  std::vector<std::string> ProbeNames(std::size_t expected) const {
+    WaitForProbeRuns(Log(), expected);
+    std::this_thread::sleep_for(300ms);
+    std::vector<std::string> names;
+    for (const ProbeRun& run : ReadProbeLog(Log())) names.push_back(run.args.empty() ? "" : run.args[0]);
+    return names;
+  }
+
+  // One entry that starts, and two that cannot: a program that is not there and an address nobody handles.
+  std::string MixedAutoRunFile() const {
+    return StartFile(true, {Item("/nonexistent-tarvo/missing-program --x", Work()), Item(Probe() + " good", Work()),
+                            Item("no-such-scheme-tarvo:x", Work())});
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<QProcess> program_;
+};
+
+constexpr char kMissingLine[] = "tarvo: cannot start \"/nonexistent-tarvo/missing-program --x\": not found\n";
+constexpr char kAddressLine[] = "tarvo: cannot start \"no-such-scheme-tarvo:x\": nothing opens this kind of address\n";
+
+TEST_F(RunReportTest, WithoutADisplayFailedStartsGoToStandardError) {
+  QProcessEnvironment env = Environment("");
+  Run(env, MixedAutoRunFile());
+  EXPECT_EQ(ExitCode(), 1);
+  EXPECT_EQ(Errors(), std::string(kMissingLine) + kAddressLine);
+  EXPECT_EQ(ProbeNames(1), std::vector<std::string>{"good"});
+}
+
+TEST_F(RunReportTest, OnADisplayFailedStartsAreShownInOneBoxAfterTheLastStart) {
+  if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  XServer x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  Run(Environment(x.Display()), MixedAutoRunFile());
+  const auto box = x.WaitForWindow("^Start$");
+  ASSERT_TRUE(box) << "no box names the entries that could not be started";
+  EXPECT_EQ(ProbeNames(1), std::vector<std::string>{"good"}) << "every other entry starts before the box";
+  EXPECT_EQ(program_->state(), QProcess::Running) << "the launcher waits for the box";
+  ASSERT_TRUE(x.Keys(*box, {"Return"}));
+  EXPECT_EQ(ExitCode(), 1);
+  EXPECT_EQ(Errors().find("cannot start"), std::string::npos) << "told in the box, not on standard error";
+  EXPECT_EQ(ProbeNames(1), std::vector<std::string>{"good"});
+}
+
+TEST_F(RunReportTest, StartsThatAllWorkEndWithStatusZero) {
+  Run(Environment(""), StartFile(true, {Item(Probe() + " one", Work()), Item(Probe() + " two", Work())}));
+  EXPECT_EQ(ExitCode(), 0);
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(ProbeNames(2).size(), 2u);
+}
+
+// DISPLAY names a display where no server runs: the program says so and ends, unless an AutoRun file has entries to
+// start, which it starts without a window.
+struct UnreachableCase {
+  const char* name;
+  bool autoRun;
+  bool waylandOnly;  // WAYLAND_DISPLAY names a socket that is not there, and DISPLAY is not set
+  int exitCode;
+  std::vector<std::string> probes;
+};
+
+void PrintTo(const UnreachableCase& c, std::ostream* out) { *out << c.name; }
+
+class UnreachableDisplayTest : public RunReportTest, public testing::WithParamInterface<UnreachableCase> {};
+
+TEST_P(UnreachableDisplayTest, IsSaid) {
+  const UnreachableCase& c = GetParam();
+  const std::string display = UnservedDisplay();
+  QProcessEnvironment env = Environment(c.waylandOnly ? "" : display);
+  if (c.waylandOnly) env.insert("WAYLAND_DISPLAY", "tarvo-no-such-compositor");
+  Run(env, StartFile(c.autoRun, {Item(Probe() + " entry", Work())}));
+  EXPECT_EQ(ExitCode(), c.exitCode);
+  const std::string errors = Errors();
+  const std::string said = c.waylandOnly ? "tarvo: cannot open Wayland display tarvo-no-such-compositor"
+                                         : "tarvo: cannot open display " + display;
+  EXPECT_EQ(errors.rfind(said + "\n", 0), 0u) << errors;
+  EXPECT_EQ(errors.find("no window can be shown") != std::string::npos, c.autoRun) << errors;
+  EXPECT_EQ(ProbeNames(c.probes.size()), c.probes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreachableDisplayTest,
+                         testing::Values(UnreachableCase{"PlainStartFile", false, false, 1, {}},
+                                         UnreachableCase{"AutoRunFile", true, false, 0, {"entry"}},
+                                         UnreachableCase{"PlainStartFileOnWayland", false, true, 1, {}},
+                                         UnreachableCase{"AutoRunFileOnWayland", true, true, 0, {"entry"}}),
+                         [](const testing::TestParamInfo<UnreachableCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A headless Wayland compositor of its own, on a socket in the test's runtime folder.
+class WaylandTest : public RunReportTest {
+ protected:
+  void SetUp() override {
+    RunReportTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!Installed("weston")) GTEST_SKIP() << "needs weston (Debian package weston)";
+    socket_ = "tarvo-test-" + std::to_string(getpid());
+    compositor_.setProcessEnvironment(Environment(""));
+    compositor_.setProcessChannelMode(QProcess::MergedChannels);
+    compositor_.start("weston", {"--backend=headless-backend.so", "--socket=" + QString::fromStdString(socket_),
+                                 "--idle-time=0", "--no-config"});
+    const fs::path path = Root() / "runtime" / socket_;
+    if (!compositor_.waitForStarted(5000) ||
+        !WaitFor([&] { return fs::exists(path) || compositor_.state() == QProcess::NotRunning; }) ||
+        !fs::exists(path)) {
+      GTEST_SKIP() << "weston's headless backend did not start here: " << compositor_.readAll().toStdString();
+    }
+  }
+  void TearDown() override {
+    RunReportTest::TearDown();
+    compositor_.terminate();
+    if (!compositor_.waitForFinished(5000)) compositor_.kill();
+    compositor_.waitForFinished();
+  }
+
+  QProcessEnvironment WaylandEnvironment() const {
+    QProcessEnvironment env = Environment("");
+    env.insert("WAYLAND_DISPLAY", QString::fromStdString(socket_));
+    return env;
+  }
+
+  // Whether the running program has loaded Qt's Wayland platform plugin.
+  bool UsesWaylandPlugin() const {
+    std::ifstream maps("/proc/" + std::to_string(program_->processId()) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+      if (line.find("libqwayland") != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  std::string socket_;
+  QProcess compositor_;
+};
+
+TEST_F(WaylandTest, TheWindowIsANativeWaylandWindow) {
+  Run(WaylandEnvironment(), StartFile(false, {Item(Probe() + " never", Work())}));
+  EXPECT_TRUE(WaitFor([&] { return UsesWaylandPlugin() || program_->state() == QProcess::NotRunning; }));
+  EXPECT_EQ(program_->state(), QProcess::Running) << Errors();
+  EXPECT_TRUE(UsesWaylandPlugin());
+  EXPECT_FALSE(program_->waitForFinished(500)) << "a plain Start File waits for the user";
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(WaylandTest, AutoRunStartsTheEntriesAndEnds) {
+  Run(WaylandEnvironment(), StartFile(true, {Item(Probe() + " one", Work()), Item(Probe() + " two", Work())}));
+  EXPECT_EQ(ExitCode(), 0);
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(ProbeNames(2).size(), 2u);
+}
+
+}  // namespace
