@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -359,6 +360,144 @@ TEST_F(StartFileTest, FailedSaveKeepsTheChangesAndTheProgramOpen) {
   EXPECT_EQ(dialog->ListChanged, 1);
   EXPECT_EQ(dialog->ChecksChanged, 1);
   EXPECT_FALSE(fs::exists(root_ / "doomed"));
+}
+
+// Another program writes the open Start File while the launcher holds it. Each save of that file asks before it
+// replaces the other program's bytes; "No" leaves them on disk and the changes stay unsaved. A file touched or
+// written again with the same bytes asks nothing.
+TEST_F(StartFileTest, SaveOverAnotherProgramsChangeAsksFirst) {
+  const std::vector<std::string> items = {Item("/bin/a", "/"), Item("/bin/b", "/")};
+  const std::string loaded = FormatStartFile(false, items);
+  const std::string added = loaded + "\r\n" + Item("/bin/added", "/");
+  // Same size as the loaded file, written at once, inside the grain of the file times.
+  std::string sameSize = loaded;
+  sameSize[sameSize.find("/bin/b") + 5] = 'x';
+  enum class Save { ExitYes, SilentChecks, StartAll };
+  enum class Outside { Appended, SameSizeAtOnce, Touched, SameBytesAnew };
+  struct Case {
+    Save save;
+    Outside outside;
+    int answer;  // to the overwrite question, if it comes
+  };
+  const Case cases[] = {
+      {Save::ExitYes, Outside::Appended, IDYES},           {Save::ExitYes, Outside::Appended, IDNO},
+      {Save::SilentChecks, Outside::Appended, IDYES},      {Save::SilentChecks, Outside::Appended, IDNO},
+      {Save::StartAll, Outside::Appended, IDYES},          {Save::StartAll, Outside::Appended, IDNO},
+      {Save::SilentChecks, Outside::SameSizeAtOnce, IDNO}, {Save::ExitYes, Outside::Touched, IDNO},
+      {Save::SilentChecks, Outside::Touched, IDNO},        {Save::StartAll, Outside::SameBytesAnew, IDNO},
+  };
+  const fs::path file = root_ / "shared.STR";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "save " << static_cast<int>(c.save) << ", outside "
+                                    << static_cast<int>(c.outside) << ", answer " << c.answer);
+    WriteBytes(file, loaded);
+    if (c.outside != Outside::SameSizeAtOnce) {
+      // Old enough that its times alone can vouch for it.
+      fs::last_write_time(file, fs::last_write_time(file) - std::chrono::minutes(5));
+    }
+    Start(file.string());
+    boxes.clear();
+    starts.clear();
+
+    std::string ours;
+    if (c.save == Save::ExitYes) {
+      Press(IDC_REMOVE);
+      ours = FormatStartFile(false, {items[1]});
+    } else {
+      Command(CM_CHECKALL);
+      ours = FormatStartFile(false, {Item("/bin/a", "/", true), Item("/bin/b", "/", true)});
+    }
+
+    std::string theirs = loaded;
+    switch (c.outside) {
+      case Outside::Appended:
+        theirs = added;
+        WriteBytes(file, theirs);
+        break;
+      case Outside::SameSizeAtOnce:
+        theirs = sameSize;
+        WriteBytes(file, theirs);
+        break;
+      case Outside::Touched:
+        fs::last_write_time(file, fs::file_time_type::clock::now());
+        break;
+      case Outside::SameBytesAnew:
+        WriteBytes(root_ / "new.tmp", loaded);
+        fs::rename(root_ / "new.tmp", file);
+        break;
+    }
+    const bool changed = theirs != loaded;
+
+    if (c.save == Save::ExitYes) answers.push_back(IDYES);
+    if (changed) answers.push_back(c.answer);
+    const HWND owner = dialog->HWindow;
+    Press(c.save == Save::StartAll ? IDC_STARTALL : IDC_EXIT);
+
+    std::vector<std::string> texts;
+    for (const MessageBoxRequest& box : boxes) texts.push_back(box.text);
+    std::vector<std::string> expected;
+    if (c.save == Save::ExitYes) expected.push_back("File as been changed. Save file before closing?");
+    if (changed) {
+      expected.push_back("The Start File " + file.string() +
+                         " was changed by another program since it was opened. Overwrite it?");
+      EXPECT_EQ(boxes.back().owner, owner);
+      EXPECT_EQ(boxes.back().type & 0x0F, MB_YESNO);
+    }
+    EXPECT_EQ(texts, expected);
+
+    const bool overwritten = !changed || c.answer == IDYES;
+    EXPECT_EQ(ReadBytes(file), overwritten ? ours : theirs);
+    if (c.save == Save::ExitYes && !overwritten) {
+      // Not saved: the program stays open with its changes, as after a failed save.
+      EXPECT_FALSE(DialogClosed());
+      EXPECT_EQ(dialog->ListChanged, 1);
+    } else {
+      EXPECT_TRUE(DialogClosed());
+    }
+    if (c.save == Save::StartAll) {
+      EXPECT_EQ(starts.size(), 2u) << "the answer stops no start";
+    }
+  }
+}
+
+// Only the opened file is guarded: Save as onto another file asks nothing, and an opened file that was deleted
+// meanwhile holds nothing to lose and is written again. After a save the file that is on disk is the one
+// compared with, so a later save of the launcher's own writing asks nothing.
+TEST_F(StartFileTest, SaveAsElsewhereAndDeletedFileAreNotQuestioned) {
+  const fs::path file = root_ / "mine.STR";
+  const std::vector<std::string> items = {Item("/bin/a", "/"), Item("/bin/b", "/")};
+  WriteBytes(file, FormatStartFile(false, items));
+  Start(file.string());
+  WriteBytes(file, "changed by someone else\r\n");
+
+  Press(IDC_REMOVE);
+  chosen.push_back((root_ / "elsewhere.STR").string());
+  Command(CM_FILESAVEAS);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(ReadBytes(root_ / "elsewhere.STR"), FormatStartFile(false, {items[1]}));
+
+  // Save as onto the opened file itself is a save of that file.
+  chosen.push_back(file.string());
+  Command(CM_FILESAVEAS);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("was changed by another program"), std::string::npos);
+  EXPECT_EQ(ReadBytes(file), "changed by someone else\r\n") << "not answered Yes";
+
+  fs::remove(file);
+  Command(CM_CHECKALL);
+  Press(IDC_EXIT);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {Item("/bin/b", "/", true)}));
+  EXPECT_TRUE(DialogClosed());
+
+  Start(file.string());
+  for (int round = 0; round < 2; ++round) {
+    Command(CM_UNCHECKALL);
+    chosen.push_back(file.string());
+    Command(CM_FILESAVEAS);
+  }
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {Item("/bin/b", "/")}));
 }
 
 }  // namespace
