@@ -226,11 +226,14 @@ TNativeWindow* TNativeWindow::FromWidget(const QWidget* widget) {
 LRESULT TNativeWindow::NativeProc(UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
     case WM_SETTEXT:
-      Owner->setWindowTitle(TitleText(*reinterpret_cast<const std::string*>(lParam)));
+      TitleSet = *reinterpret_cast<const std::string*>(lParam);
+      Owner->setWindowTitle(TitleText(TitleSet));
       return TRUE;
-    case WM_GETTEXT:
-      *reinterpret_cast<std::string*>(lParam) = TitleBytes(Owner->windowTitle());
+    case WM_GETTEXT: {
+      const QString title = Owner->windowTitle();
+      *reinterpret_cast<std::string*>(lParam) = title == TitleText(TitleSet) ? TitleSet : TitleBytes(title);
       return static_cast<LRESULT>(reinterpret_cast<std::string*>(lParam)->size());
+    }
     default:
       return 0;
   }
@@ -292,7 +295,8 @@ QWidget* WidgetOf(HWND window) { return window && window->native ? window->nativ
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window == HWND_BROADCAST) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (TNativeWindow* native = TNativeWindow::FromWidget(top)) ::SendMessage(native->Handle(), message, wParam, lParam);
+      if (TNativeWindow* native = TNativeWindow::FromWidget(top))
+        ::SendMessage(native->Handle(), message, wParam, lParam);
     }
     RealiseSystemBroadcast(message, wParam, lParam);
     return 0;
@@ -302,7 +306,9 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return window->native->NativeProc(message, wParam, lParam);
 }
 
-HWND GetDlgItem(HWND dialog, int childId) { return dialog && dialog->native ? dialog->native->ChildById(childId) : nullptr; }
+HWND GetDlgItem(HWND dialog, int childId) {
+  return dialog && dialog->native ? dialog->native->ChildById(childId) : nullptr;
+}
 
 LRESULT SendDlgItemMessage(HWND dialog, int childId, UINT message, WPARAM wParam, LPARAM lParam) {
   return SendMessage(GetDlgItem(dialog, childId), message, wParam, lParam);
@@ -324,5 +330,7 @@ std::string GetWindowText(HWND window) {
   return text;
 }
 
-void SetDlgItemText(HWND dialog, int childId, std::string_view text) { SetWindowText(GetDlgItem(dialog, childId), text); }
+void SetDlgItemText(HWND dialog, int childId, std::string_view text) {
+  SetWindowText(GetDlgItem(dialog, childId), text);
+}
 std::string GetDlgItemText(HWND dialog, int childId) { return GetWindowText(GetDlgItem(dialog, childId)); }

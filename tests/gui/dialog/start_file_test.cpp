@@ -1,7 +1,10 @@
 // Opening and saving Start Files through the real main dialog, with real files; the file dialogs and message boxes
 // are answered through their seams.
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
@@ -22,6 +25,8 @@
 #include "platform/shell.h"
 #include "support/dialog_fixture.h"
 #include "support/file_bytes.h"
+#include "support/file_dialog_choice.h"
+#include "support/modal_answer.h"
 
 namespace {
 
@@ -498,6 +503,61 @@ TEST_F(StartFileTest, SaveAsElsewhereAndDeletedFileAreNotQuestioned) {
   }
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {Item("/bin/b", "/")}));
+}
+
+// A Start File whose name is not UTF-8 (a Latin-1 "e" with an accent) is opened, saved and saved onto under the
+// bytes of its name, through the real file dialog, and its name shows as the program shows such text.
+TEST_F(StartFileTest, StartFileWhoseNameIsNotUtf8OpensAndSavesUnderItsOwnName) {
+  SetFileDialogResponder(nullptr);
+  const fs::path file = root_ / "caf\xe9.STR";
+  const std::vector<std::string> items = {Item("/bin/a", "/"), Item("/bin/b", "/")};
+  WriteBytes(file, FormatStartFile(false, items));
+  const QString shown = QString::fromUtf8("caf\u00e9.STR");
+  fs::current_path(root_);
+
+  {
+    StrayBoxRefuser strays;
+    WhenModal<QFileDialog>([&](QFileDialog* chooser) { ChooseTyped(chooser, shown); });
+    Command(CM_FILEOPEN);
+    EXPECT_TRUE(strays.texts.isEmpty()) << strays.texts.join("|").toStdString();
+  }
+  EXPECT_EQ(dialog->StartFileName, file.string());
+  EXPECT_EQ(Items(), items);
+  EXPECT_EQ(Caption(), kPrefix + ("[" + file.string() + "]"));
+  EXPECT_EQ(FrameWidget()->windowHandle()->title(),
+            QString::fromUtf8(kPrefix) + "[" + work_.path() + "/" + shown + "]");
+
+  // The silent save of check marks on closing.
+  Command(CM_CHECKALL);
+  Press(IDC_EXIT);
+  EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {Item("/bin/a", "/", true), Item("/bin/b", "/", true)}));
+  EXPECT_TRUE(DialogClosed());
+
+  // Save as onto it, from the command line's copy of the program.
+  Start(file.string());
+  boxes.clear();
+  Press(IDC_REMOVE);
+  {
+    StrayBoxRefuser strays;
+    WhenModal<QFileDialog>([&](QFileDialog* chooser) { ChooseTyped(chooser, shown); });
+    Command(CM_FILESAVEAS);
+    EXPECT_TRUE(strays.texts.isEmpty()) << "no question to create it: " << strays.texts.join("|").toStdString();
+  }
+  EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {Item("/bin/b", "/", true)}));
+  EXPECT_EQ(dialog->ListChanged, 0);
+
+  // A new name typed in is UTF-8.
+  WhenModal<QFileDialog>([&](QFileDialog* chooser) {
+    WhenModal<QMessageBox>([](QMessageBox* create) { create->button(QMessageBox::Yes)->click(); });
+    ChooseTyped(chooser, QString::fromUtf8("nov\u00e9.STR"));
+  });
+  Command(CM_FILESAVEAS);
+  EXPECT_EQ(ReadBytes(root_ / "nov\xc3\xa9.STR"), FormatStartFile(false, Items()));
+
+  // Qt cannot remove it with the rest of the folder.
+  fs::remove(file);
 }
 
 }  // namespace
