@@ -8,7 +8,6 @@
 #include <QTest>
 #include <QWindow>
 
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -374,7 +373,7 @@ TEST_F(StartFileTest, SaveOverAnotherProgramsChangeAsksFirst) {
   const std::vector<std::string> items = {Item("/bin/a", "/"), Item("/bin/b", "/")};
   const std::string loaded = FormatStartFile(false, items);
   const std::string added = loaded + "\r\n" + Item("/bin/added", "/");
-  // Same size as the loaded file, written at once, inside the grain of the file times.
+  // Same size as the loaded file, written within the grain of the file times, which may then stay as they were.
   std::string sameSize = loaded;
   sameSize[sameSize.find("/bin/b") + 5] = 'x';
   enum class Save { ExitYes, SilentChecks, StartAll };
@@ -396,10 +395,6 @@ TEST_F(StartFileTest, SaveOverAnotherProgramsChangeAsksFirst) {
     SCOPED_TRACE(testing::Message() << "save " << static_cast<int>(c.save) << ", outside "
                                     << static_cast<int>(c.outside) << ", answer " << c.answer);
     WriteBytes(file, loaded);
-    if (c.outside != Outside::SameSizeAtOnce) {
-      // Old enough that its times alone can vouch for it.
-      fs::last_write_time(file, fs::last_write_time(file) - std::chrono::minutes(5));
-    }
     Start(file.string());
     boxes.clear();
     starts.clear();
