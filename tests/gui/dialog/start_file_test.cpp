@@ -460,6 +460,32 @@ TEST_F(StartFileTest, SaveOverAnotherProgramsChangeAsksFirst) {
   }
 }
 
+// The real question: owned by the main window, No is the default, so Enter keeps the other program's file.
+TEST_F(StartFileTest, OverwriteQuestionIsAskedByARealMessageBoxThatDefaultsToNo) {
+  const fs::path file = root_ / "shared.STR";
+  WriteBytes(file, FormatStartFile(false, {Item("/bin/a", "/")}));
+  Start(file.string());
+  Command(CM_CHECKALL);
+  WriteBytes(file, "theirs\r\n");
+  SetMessageBoxResponder(nullptr);
+  QString text;
+  QWidget* owner = nullptr;
+  bool noIsDefault = false;
+  WhenModal<QMessageBox>([&](QMessageBox* box) {
+    text = box->text();
+    owner = box->parentWidget();
+    noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  QWidget* frameWidget = FrameWidget();
+  Press(IDC_EXIT);
+  EXPECT_EQ(text.toStdString(),
+            "The Start File " + file.string() + " was changed by another program since it was opened. Overwrite it?");
+  EXPECT_EQ(owner, frameWidget);
+  EXPECT_TRUE(noIsDefault);
+  EXPECT_EQ(ReadBytes(file), "theirs\r\n");
+}
+
 // Only the opened file is guarded: Save as onto another file asks nothing, and an opened file that was deleted
 // meanwhile holds nothing to lose and is written again. After a save the file that is on disk is the one
 // compared with, so a later save of the launcher's own writing asks nothing.
