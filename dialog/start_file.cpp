@@ -10,6 +10,7 @@
 #include "dialog/tarvo_dialog.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/dialogs/file_dialog.h"
+#include "platform/desktop/file_stamp.h"
 
 namespace {
 
@@ -38,6 +39,14 @@ std::string WholePath(const std::string& path) {
   return error ? path : whole.string();
 }
 
+// Whether a save to `path` writes the Start File that is open, under its own name or another one for it.
+bool IsOpenedFile(const std::string& path, const std::string& opened) {
+  if (opened.empty()) return false;
+  if (path == opened) return true;
+  std::error_code error;
+  return std::filesystem::equivalent(path, opened, error) && !error;
+}
+
 }  // namespace
 
 void tarvoTDLGClient::LoadStartFile(const std::string& path) {
@@ -50,6 +59,7 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
     return;
   }
   const StartFileContent content = ParseStartFile(file.bytes);
+  const FileStamp stamp = StampFile(path, file.bytes);
   std::string().swap(file.bytes);  // freed before the list takes its own copies of a long file
 
   ProgramList->ClearList();
@@ -60,6 +70,7 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
   SendDlgItemMessage(IDC_AUTORUN, BM_SETCHECK, AutoRunPending == 1 ? BST_CHECKED : BST_UNCHECKED);
   if (Parent) Parent->SetCaption(CaptionPrefix + "[" + path + "]");
   StartFileName = WholePath(path);
+  StartFileStamp = stamp;
   EnterFolderOf(path);
   ListChanged = 0;
   ProgramList->SetSelIndex(0);
@@ -75,13 +86,22 @@ void tarvoTDLGClient::SaveStartFile(const std::string& path) {
   std::vector<std::string> items(static_cast<std::size_t>(std::max(ProgramList->GetCount(), 0)));
   for (std::size_t i = 0; i < items.size(); ++i) ProgramList->GetString(items[i], static_cast<int>(i));
 
-  const FileWriteResult written = WriteWholeFile(path, FormatStartFile(autoRun, items));
+  const bool opened = IsOpenedFile(path, StartFileName);
+  // A file that is gone holds nothing to lose, so it is written again without asking.
+  if (opened && CompareWithStamp(StartFileName, StartFileStamp) == FileSinceStamp::Changed &&
+      MessageBox("The Start File " + path + " was changed by another program since it was opened. Overwrite it?",
+                 kProblemCaption, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
+    return;
+  }
+  const std::string bytes = FormatStartFile(autoRun, items);
+  const FileWriteResult written = WriteWholeFile(path, bytes);
   if (!written.ok) {
     // The changes stay marked, so closing asks again instead of dropping them.
     MessageBox("Cannot save the Start File\n" + path + "\n\n" + written.error + "\nThe file on disk was not changed.",
                kProblemCaption, MB_OK | MB_ICONSTOP);
     return;
   }
+  if (opened) StartFileStamp = StampFile(StartFileName, bytes);
   ListChanged = 0;
   ChecksChanged = 0;
 }

@@ -7,6 +7,7 @@
 #include "launch/launch_entry.h"
 #include "platform/controls/controls.h"
 #include "platform/application/dialog.h"
+#include "platform/desktop/file_stamp.h"
 #include "platform/shell/window_state.h"
 
 class TQelCheckList;
@@ -105,6 +106,8 @@ class tarvoTDLGClient : public TDialog {
   uint16 ListChanged = 0;
   uint16 ChecksChanged = 0;
   std::string StartFileName;
+  // The open Start File as it was loaded or last saved, to notice another program's change before a save.
+  FileStamp StartFileStamp;
   LaunchEntry CurrentEntry;
   // Cleared at the dialog's first non-client paint; the dialog lives as long as the program.
   uint16 FirstNcPaint = 1;

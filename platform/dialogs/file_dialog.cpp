@@ -1,5 +1,8 @@
 #include "platform/dialogs/file_dialog.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -8,6 +11,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -21,6 +25,44 @@ std::function<int(FileDialogKind, TOpenSaveDialog::TData&)>& Responder() {
   static std::function<int(FileDialogKind, TOpenSaveDialog::TData&)> responder;
   return responder;
 }
+
+// A path of the dialog's as the bytes of the file system.
+struct OnDiskPath {
+  std::string bytes;
+  // A component matched more than one entry of its folder, so the path may name another file than the one shown.
+  bool ambiguous = false;
+};
+
+// Qt names files by text: it leaves a name whose bytes are not UTF-8 out of the folders it lists, and a path typed
+// in comes back as text whose UTF-8 form names no file. So the dialog's absolute path is mapped back one component
+// at a time to the entry of its folder whose name reads as the component, as this program shows such a name or
+// with replacement characters as Qt reads it (a UTF-8 name reads the same both ways). A component that matches no
+// entry stays UTF-8, as a new name typed in. Only a component with a letter outside ASCII can stand for a name
+// that is not UTF-8.
+OnDiskPath ToOnDisk(const QString& path) {
+  OnDiskPath result;
+  for (const QString& component : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    std::string chosen = QFile::encodeName(component).toStdString();
+    const bool ascii = std::all_of(chosen.begin(), chosen.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!ascii) {
+      int matches = 0;
+      if (DIR* entries = opendir(result.bytes.empty() ? "/" : result.bytes.c_str())) {
+        while (const dirent* entry = readdir(entries)) {
+          const std::string name = entry->d_name;
+          if (QFile::decodeName(name.c_str()) != component && DecodeBytes(name) != component) continue;
+          if (++matches == 1) chosen = name;
+        }
+        closedir(entries);
+      }
+      if (matches > 1) result.ambiguous = true;
+    }
+    result.bytes += "/" + chosen;
+  }
+  if (result.bytes.empty()) result.bytes = "/";
+  return result;
+}
+
+QString AbsolutePath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
 struct FileFilter {
   QString description;
@@ -92,15 +134,34 @@ class FileDialog : public QFileDialog {
   bool CreatePrompt = false;
 
   void accept() override {
+    const QString path = selectedFiles().value(0);
+    if (path.isEmpty()) {
+      QFileDialog::accept();
+      return;
+    }
+    const OnDiskPath onDisk = ToOnDisk(AbsolutePath(path));
+    if (onDisk.ambiguous) {
+      QMessageBox::warning(this, windowTitle(),
+                           tr("%1\nMore than one file in this folder has a name that reads this way.\nRename one of "
+                              "them, or drop the file on the launcher instead.")
+                               .arg(QDir::toNativeSeparators(path)));
+      return;
+    }
+    struct stat info {};
+    const bool exists = stat(onDisk.bytes.c_str(), &info) == 0;
     if (CreatePrompt) {
-      const QString path = selectedFiles().value(0);
-      if (!path.isEmpty() && !QFileInfo::exists(path)) {
+      if (!exists) {
         const auto answer = QMessageBox::question(
             this, windowTitle(),
             tr("%1\nThis file does not exist.\nCreate the file?").arg(QDir::toNativeSeparators(path)),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer != QMessageBox::Yes) return;
       }
+    }
+    // Qt looks for the file by its text and would call a file whose name is not UTF-8 missing.
+    if (exists && !S_ISDIR(info.st_mode) && !QFileInfo::exists(path)) {
+      QDialog::accept();
+      return;
     }
     QFileDialog::accept();
   }
@@ -163,7 +224,7 @@ int Run(FileDialogKind kind, TWindow* parent, TOpenSaveDialog::TData& data) {
   const QString chosen = dialog.selectedFiles().value(0);
   if (chosen.isEmpty()) return IDCANCEL;
   // The whole path goes back, however long: the caller decides what a path too long for it means.
-  data.FileName = QFile::encodeName(QDir::cleanPath(QFileInfo(chosen).absoluteFilePath())).toStdString();
+  data.FileName = ToOnDisk(AbsolutePath(chosen)).bytes;
   if (const int at = indexOfShown(dialog.selectedNameFilter()); at >= 0) data.FilterIndex = at + 1;
   return IDOK;
 }

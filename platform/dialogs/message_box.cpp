@@ -58,13 +58,17 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
     case MB_YESNOCANCEL:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       box.setEscapeButton(QMessageBox::Cancel);
+      if (type & MB_DEFBUTTON2) box.setDefaultButton(QMessageBox::No);
       break;
     case MB_YESNO:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
+      if (type & MB_DEFBUTTON2) box.setDefaultButton(QMessageBox::No);
       break;
     case MB_OKCANCEL:
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
       box.setEscapeButton(QMessageBox::Cancel);
+      if (type & MB_DEFBUTTON2) box.setDefaultButton(QMessageBox::Cancel);
       break;
     default:
       box.setStandardButtons(QMessageBox::Ok);

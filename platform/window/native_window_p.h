@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <string>
 #include <unordered_map>
 
 #include "platform/window/window.h"
@@ -43,6 +44,9 @@ class TNativeWindow {
   QWidget* Owner;
   TWindowRecord Record;
   std::unordered_map<int, HWND> Children;
+  // The bytes of the last title set by WM_SETTEXT: what the title shows is a decoding, and reading it back gives
+  // the bytes themselves while it still shows them.
+  std::string TitleSet;
 };
 
 // Looks up the window of a widget, walking up to the nearest widget that has one.

@@ -208,11 +208,14 @@ TNativeWindow* TNativeWindow::FromWidget(const QWidget* widget) {
 LRESULT TNativeWindow::NativeProc(UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
     case WM_SETTEXT:
-      Owner->setWindowTitle(TitleText(*reinterpret_cast<const std::string*>(lParam)));
+      TitleSet = *reinterpret_cast<const std::string*>(lParam);
+      Owner->setWindowTitle(TitleText(TitleSet));
       return TRUE;
-    case WM_GETTEXT:
-      *reinterpret_cast<std::string*>(lParam) = TitleBytes(Owner->windowTitle());
+    case WM_GETTEXT: {
+      const QString title = Owner->windowTitle();
+      *reinterpret_cast<std::string*>(lParam) = title == TitleText(TitleSet) ? TitleSet : TitleBytes(title);
       return static_cast<LRESULT>(reinterpret_cast<std::string*>(lParam)->size());
+    }
     default:
       return 0;
   }

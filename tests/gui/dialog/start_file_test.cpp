@@ -1,7 +1,10 @@
 // Opening and saving Start Files through the real main dialog, with real files; the file dialogs and message boxes
 // are answered through their seams.
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
@@ -22,6 +25,8 @@
 #include "support/dialog_fixture.h"
 #include "support/file_bytes.h"
 #include "support/tiny_disk.h"
+#include "support/file_dialog_choice.h"
+#include "support/modal_answer.h"
 
 namespace {
 
@@ -414,6 +419,221 @@ TEST_F(StartFileTest, SaveOntoAFullDiskIsReportedAndKeepsTheFile) {
     EXPECT_EQ(DialogClosed(), !c.changeList) << "a changed list stays open so that it is not lost";
     fs::current_path(home_);
   }
+}
+
+// Another program writes the open Start File while the launcher holds it. Each save of that file asks before it
+// replaces the other program's bytes; "No" leaves them on disk and the changes stay unsaved. A file touched or
+// written again with the same bytes asks nothing.
+TEST_F(StartFileTest, SaveOverAnotherProgramsChangeAsksFirst) {
+  const std::vector<std::string> items = {Item("/bin/a", "/"), Item("/bin/b", "/")};
+  const std::string loaded = FormatStartFile(false, items);
+  const std::string added = loaded + "\r\n" + Item("/bin/added", "/");
+  // Same size as the loaded file, written within the grain of the file times, which may then stay as they were.
+  std::string sameSize = loaded;
+  sameSize[sameSize.find("/bin/b") + 5] = 'x';
+  enum class Save { ExitYes, SilentChecks, StartAll };
+  enum class Outside { Appended, SameSizeAtOnce, Touched, SameBytesAnew };
+  struct Case {
+    Save save;
+    Outside outside;
+    int answer;  // to the overwrite question, if it comes
+  };
+  const Case cases[] = {
+      {Save::ExitYes, Outside::Appended, IDYES},           {Save::ExitYes, Outside::Appended, IDNO},
+      {Save::SilentChecks, Outside::Appended, IDYES},      {Save::SilentChecks, Outside::Appended, IDNO},
+      {Save::StartAll, Outside::Appended, IDYES},          {Save::StartAll, Outside::Appended, IDNO},
+      {Save::SilentChecks, Outside::SameSizeAtOnce, IDNO}, {Save::ExitYes, Outside::Touched, IDNO},
+      {Save::SilentChecks, Outside::Touched, IDNO},        {Save::StartAll, Outside::SameBytesAnew, IDNO},
+  };
+  const fs::path file = root_ / "shared.STR";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "save " << static_cast<int>(c.save) << ", outside "
+                                    << static_cast<int>(c.outside) << ", answer " << c.answer);
+    WriteBytes(file, loaded);
+    Start(file.string());
+    boxes.clear();
+    starts.clear();
+
+    std::string ours;
+    if (c.save == Save::ExitYes) {
+      Press(IDC_REMOVE);
+      ours = FormatStartFile(false, {items[1]});
+    } else {
+      Command(CM_CHECKALL);
+      ours = FormatStartFile(false, {Item("/bin/a", "/", true), Item("/bin/b", "/", true)});
+    }
+
+    std::string theirs = loaded;
+    switch (c.outside) {
+      case Outside::Appended:
+        theirs = added;
+        WriteBytes(file, theirs);
+        break;
+      case Outside::SameSizeAtOnce:
+        theirs = sameSize;
+        WriteBytes(file, theirs);
+        break;
+      case Outside::Touched:
+        fs::last_write_time(file, fs::file_time_type::clock::now());
+        break;
+      case Outside::SameBytesAnew:
+        WriteBytes(root_ / "new.tmp", loaded);
+        fs::rename(root_ / "new.tmp", file);
+        break;
+    }
+    const bool changed = theirs != loaded;
+
+    if (c.save == Save::ExitYes) answers.push_back(IDYES);
+    if (changed) answers.push_back(c.answer);
+    const HWND owner = dialog->HWindow;
+    Press(c.save == Save::StartAll ? IDC_STARTALL : IDC_EXIT);
+
+    std::vector<std::string> texts;
+    for (const MessageBoxRequest& box : boxes) texts.push_back(box.text);
+    std::vector<std::string> expected;
+    if (c.save == Save::ExitYes) expected.push_back("File as been changed. Save file before closing?");
+    if (changed) {
+      expected.push_back("The Start File " + file.string() +
+                         " was changed by another program since it was opened. Overwrite it?");
+      EXPECT_EQ(boxes.back().owner, owner);
+      EXPECT_EQ(boxes.back().type & 0x0F, MB_YESNO);
+    }
+    EXPECT_EQ(texts, expected);
+
+    const bool overwritten = !changed || c.answer == IDYES;
+    EXPECT_EQ(ReadBytes(file), overwritten ? ours : theirs);
+    if (c.save == Save::ExitYes && !overwritten) {
+      // Not saved: the program stays open with its changes, as after a failed save.
+      EXPECT_FALSE(DialogClosed());
+      EXPECT_EQ(dialog->ListChanged, 1);
+    } else {
+      EXPECT_TRUE(DialogClosed());
+    }
+    if (c.save == Save::StartAll) {
+      EXPECT_EQ(starts.size(), 2u) << "the answer stops no start";
+    }
+  }
+}
+
+// The real question: owned by the main window, No is the default, so Enter keeps the other program's file.
+TEST_F(StartFileTest, OverwriteQuestionIsAskedByARealMessageBoxThatDefaultsToNo) {
+  const fs::path file = root_ / "shared.STR";
+  WriteBytes(file, FormatStartFile(false, {Item("/bin/a", "/")}));
+  Start(file.string());
+  Command(CM_CHECKALL);
+  WriteBytes(file, "theirs\r\n");
+  SetMessageBoxResponder(nullptr);
+  QString text;
+  QWidget* owner = nullptr;
+  bool noIsDefault = false;
+  WhenModal<QMessageBox>([&](QMessageBox* box) {
+    text = box->text();
+    owner = box->parentWidget();
+    noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  QWidget* frameWidget = FrameWidget();
+  Press(IDC_EXIT);
+  EXPECT_EQ(text.toStdString(),
+            "The Start File " + file.string() + " was changed by another program since it was opened. Overwrite it?");
+  EXPECT_EQ(owner, frameWidget);
+  EXPECT_TRUE(noIsDefault);
+  EXPECT_EQ(ReadBytes(file), "theirs\r\n");
+}
+
+// Only the opened file is guarded: Save as onto another file asks nothing, and an opened file that was deleted
+// meanwhile holds nothing to lose and is written again. After a save the file that is on disk is the one
+// compared with, so a later save of the launcher's own writing asks nothing.
+TEST_F(StartFileTest, SaveAsElsewhereAndDeletedFileAreNotQuestioned) {
+  const fs::path file = root_ / "mine.STR";
+  const std::vector<std::string> items = {Item("/bin/a", "/"), Item("/bin/b", "/")};
+  WriteBytes(file, FormatStartFile(false, items));
+  Start(file.string());
+  WriteBytes(file, "changed by someone else\r\n");
+
+  Press(IDC_REMOVE);
+  chosen.push_back((root_ / "elsewhere.STR").string());
+  Command(CM_FILESAVEAS);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(ReadBytes(root_ / "elsewhere.STR"), FormatStartFile(false, {items[1]}));
+
+  // Save as onto the opened file itself is a save of that file.
+  chosen.push_back(file.string());
+  Command(CM_FILESAVEAS);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("was changed by another program"), std::string::npos);
+  EXPECT_EQ(ReadBytes(file), "changed by someone else\r\n") << "not answered Yes";
+
+  fs::remove(file);
+  Command(CM_CHECKALL);
+  Press(IDC_EXIT);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {Item("/bin/b", "/", true)}));
+  EXPECT_TRUE(DialogClosed());
+
+  Start(file.string());
+  for (int round = 0; round < 2; ++round) {
+    Command(CM_UNCHECKALL);
+    chosen.push_back(file.string());
+    Command(CM_FILESAVEAS);
+  }
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {Item("/bin/b", "/")}));
+}
+
+// A Start File whose name is not UTF-8 (a Latin-1 "e" with an accent) is opened, saved and saved onto under the
+// bytes of its name, through the real file dialog, and its name shows as the program shows such text.
+TEST_F(StartFileTest, StartFileWhoseNameIsNotUtf8OpensAndSavesUnderItsOwnName) {
+  SetFileDialogResponder(nullptr);
+  const fs::path file = root_ / "caf\xe9.STR";
+  const std::vector<std::string> items = {Item("/bin/a", "/"), Item("/bin/b", "/")};
+  WriteBytes(file, FormatStartFile(false, items));
+  const QString shown = QString::fromUtf8("caf\u00e9.STR");
+  fs::current_path(root_);
+
+  {
+    StrayBoxRefuser strays;
+    WhenModal<QFileDialog>([&](QFileDialog* chooser) { ChooseTyped(chooser, shown); });
+    Command(CM_FILEOPEN);
+    EXPECT_TRUE(strays.texts.isEmpty()) << strays.texts.join("|").toStdString();
+  }
+  EXPECT_EQ(dialog->StartFileName, file.string());
+  EXPECT_EQ(Items(), items);
+  EXPECT_EQ(Caption(), kPrefix + ("[" + file.string() + "]"));
+  EXPECT_EQ(FrameWidget()->windowHandle()->title(),
+            QString::fromUtf8(kPrefix) + "[" + work_.path() + "/" + shown + "]");
+
+  // The silent save of check marks on closing.
+  Command(CM_CHECKALL);
+  Press(IDC_EXIT);
+  EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {Item("/bin/a", "/", true), Item("/bin/b", "/", true)}));
+  EXPECT_TRUE(DialogClosed());
+
+  // Save as onto it, from the command line's copy of the program.
+  Start(file.string());
+  boxes.clear();
+  Press(IDC_REMOVE);
+  {
+    StrayBoxRefuser strays;
+    WhenModal<QFileDialog>([&](QFileDialog* chooser) { ChooseTyped(chooser, shown); });
+    Command(CM_FILESAVEAS);
+    EXPECT_TRUE(strays.texts.isEmpty()) << "no question to create it: " << strays.texts.join("|").toStdString();
+  }
+  EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {Item("/bin/b", "/", true)}));
+  EXPECT_EQ(dialog->ListChanged, 0);
+
+  // A new name typed in is UTF-8.
+  WhenModal<QFileDialog>([&](QFileDialog* chooser) {
+    WhenModal<QMessageBox>([](QMessageBox* create) { create->button(QMessageBox::Yes)->click(); });
+    ChooseTyped(chooser, QString::fromUtf8("nov\u00e9.STR"));
+  });
+  Command(CM_FILESAVEAS);
+  EXPECT_EQ(ReadBytes(root_ / "nov\xc3\xa9.STR"), FormatStartFile(false, Items()));
+
+  // Qt cannot remove it with the rest of the folder.
+  fs::remove(file);
 }
 
 }  // namespace

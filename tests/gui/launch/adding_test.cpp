@@ -16,6 +16,7 @@
 #include "platform/dialogs/drag_drop_p.h"
 #include "platform/dialogs/file_dialog.h"
 #include "support/entry_list_fixture.h"
+#include "support/file_dialog_choice.h"
 #include "support/modal_answer.h"
 
 namespace {
@@ -307,6 +308,30 @@ TEST_F(AddingTest, AddThroughTheRealFileDialogOpensInTheCurrentFolder) {
   EXPECT_EQ(Items(),
             (std::vector<std::string>{B, Added(fs::canonical(Tool()).string(), fs::canonical(Apps()).string() + "/")}));
   EXPECT_TRUE(boxes.empty());
+}
+
+// Qt's dialog lists no name that is not UTF-8 and hands a typed one back as text; the entry still names the file by
+// the bytes of its name, typed as this program shows it or as Qt reads it.
+TEST_F(AddingTest, AddThroughTheRealFileDialogKeepsTheBytesOfANameThatIsNotUtf8) {
+  const fs::path home = fs::current_path();
+  const std::string latin1 = Apps() + "caf\xe9 tool";
+  std::ofstream(latin1) << "#!/bin/sh\n";
+  fs::permissions(latin1, fs::perms::owner_exec, fs::perm_options::add);
+  for (const QString& typed : {QString::fromUtf8("caf\u00e9 tool"), QString::fromUtf8("caf\ufffd tool")}) {
+    SCOPED_TRACE(typed.toStdString());
+    fs::current_path(Apps());
+    Fill({B}, 0);
+    StrayBoxRefuser strays;
+    WhenModal<QFileDialog>([&](QFileDialog* chooser) { ChooseTyped(chooser, typed); });
+    Press(IDC_ADD);
+    fs::current_path(home);
+    const std::string apps = fs::canonical(Apps()).string() + "/";
+    EXPECT_EQ(Items(), (std::vector<std::string>{B, Added(apps + "caf\xe9 tool", apps)}));
+    EXPECT_TRUE(strays.texts.isEmpty()) << strays.texts.join("|").toStdString();
+    EXPECT_TRUE(boxes.empty());
+  }
+  // Qt cannot remove it with the rest of the folder.
+  fs::remove(latin1);
 }
 
 }  // namespace
