@@ -55,6 +55,24 @@ std::string JoinEntry(const LaunchEntry& entry) {
   return text;
 }
 
+std::string ReplaceEntryField(std::string_view text, EntryField field, std::string_view value, char separator) {
+  constexpr std::size_t kFields = 4;
+  std::string_view fields[kFields] = {{}, {}, "0", "0"};
+  for (std::size_t i = 0; i < kFields; ++i) {
+    const std::size_t end = i + 1 < kFields ? text.find(separator) : npos;
+    fields[i] = text.substr(0, end);
+    if (end == npos) break;
+    text.remove_prefix(end + 1);
+  }
+  fields[static_cast<std::size_t>(field)] = value;
+  std::string joined(fields[0]);
+  for (std::size_t i = 1; i < kFields; ++i) {
+    joined += separator;
+    joined += fields[i];
+  }
+  return joined;
+}
+
 void SetEntryFromPath(LaunchEntry& entry, std::string_view path) {
   entry.Command = std::string(path);
   entry.Folder = FolderOfPath(path);

@@ -30,6 +30,16 @@ void SplitEntry(LaunchEntry& entry, std::string_view text);
 // The item text of entry, flags in canonical decimal. Fields are written as they are.
 std::string JoinEntry(const LaunchEntry& entry);
 
+// The fields of an item text, in their order.
+enum class EntryField { Command, Folder, ShowMode, Flags };
+
+// `text` with one field replaced by `value` and the bytes of the others kept as they are, beyond a capacity or
+// not in the program's own form: a change the user makes to one field leaves the rest of the entry alone. The
+// flags field is all that follows the third separator. Fields the text lacks are written as JoinEntry writes
+// them for an entry that has none ("" for the folder, "0" for the show mode and the flags).
+std::string ReplaceEntryField(std::string_view text, EntryField field, std::string_view value,
+                              char separator = kEntrySeparator);
+
 // A new entry made from a file path: Command is the whole path, leading blanks included; Folder is
 // FolderOfPath(path), whatever its length; ShowMode "0". Flags are left alone. Callers refuse a path for which
 // PathFitsEntry is false before calling this, so that no field goes beyond its capacity.

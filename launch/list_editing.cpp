@@ -1,18 +1,31 @@
 // Keeping the list, the current entry and the fields of the selected entry in step while the user edits.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "controls/qel_check_list.h"
 #include "dialog/tarvo_dialog.h"
 
 namespace {
 
-// Writes the current entry over item `index` of the list and selects it again. Returns whether the item's text
-// changed.
-bool ReplaceItem(TListBox& list, const LaunchEntry& entry, int index) {
+// The entry as showing item `index` puts it into the fields.
+LaunchEntry ShownEntry(TListBox& list, int index, char separator) {
+  LaunchEntry shown;
+  shown.EntrySeparator = separator;
+  SplitEntry(shown, list.GetString(index));
+  return shown;
+}
+
+// Puts `value` into one field of item `index`, the other fields' bytes as they were, and selects the item again.
+// Returns whether the item's text changed.
+bool ReplaceField(TListBox& list, int index, EntryField field, std::string_view value, char separator) {
   const std::string old = list.GetString(index);
+  const std::string text = ReplaceEntryField(old, field, value, separator);
+  if (text == old) return false;
   list.DeleteString(index);
-  const std::string text = JoinEntry(entry);
   list.InsertString(text, index);
   list.SetSelIndex(index);
-  return text != old;
+  return true;
 }
 
 // The text of an edit field, no longer than the field of the entry it stands for. The edits refuse longer input,
@@ -41,8 +54,8 @@ void tarvoTDLGClient::ShowSelectedEntry() {
   std::string text;
   const int index = ProgramList->GetSelIndex();
   if (index >= 0) ProgramList->GetString(text, index);
-  // The entry is loaded before the fields are set: each setting runs the write-back at once, which must rebuild
-  // the item from this very entry.
+  // The entry is loaded before the fields are set: each setting runs the write-back at once, which finds the
+  // field holding what showing the item puts there and leaves the item alone.
   SplitEntry(CurrentEntry, text);
   SetDlgItemText(HWindow, IDC_COMMAND, CurrentEntry.Command);
   SetDlgItemText(HWindow, IDC_FOLDER, CurrentEntry.Folder);
@@ -53,16 +66,16 @@ void tarvoTDLGClient::ShowSelectedEntry() {
 void tarvoTDLGClient::SetSelectedChecked(bool checked) {
   ChecksChanged = 1;
   ShowSelectedEntry();
+  const std::int32_t before = CurrentEntry.Flags;
   if (checked) {
     CurrentEntry.Flags |= EntryChecked;
   } else {
     CurrentEntry.Flags &= ~EntryChecked;
   }
   const int index = ProgramList->GetSelIndex();
-  if (index < 0) return;
-  ProgramList->DeleteString(index);
-  ProgramList->InsertString(JoinEntry(CurrentEntry), index);
-  ProgramList->SetSelIndex(index);
+  // An item that already reads as asked keeps its flags as they are written.
+  if (index < 0 || CurrentEntry.Flags == before) return;
+  ReplaceField(*ProgramList, index, EntryField::Flags, std::to_string(CurrentEntry.Flags), CurrentEntry.EntrySeparator);
 }
 
 void tarvoTDLGClient::LbnSelChange() {
@@ -70,12 +83,19 @@ void tarvoTDLGClient::LbnSelChange() {
   ShowSelectedEntry();
 }
 
+// The write-backs change the selected item only where the field differs from what showing the item put there:
+// the program's own setting of a field leaves an entry beyond a capacity, or not in the program's form, as it is.
+// The user's change goes into that one field; the others keep their bytes.
+
 void tarvoTDLGClient::EnCommandChange() {
   DefaultProcessing();
   const int index = ProgramList->GetSelIndex();
   if (index < 0) return;
   CurrentEntry.Command = FieldText(HWindow, IDC_COMMAND, CommandCapacity);
-  if (ReplaceItem(*ProgramList, CurrentEntry, index)) ListChanged = 1;
+  if (CurrentEntry.Command == ShownEntry(*ProgramList, index, CurrentEntry.EntrySeparator).Command) return;
+  if (ReplaceField(*ProgramList, index, EntryField::Command, CurrentEntry.Command, CurrentEntry.EntrySeparator)) {
+    ListChanged = 1;
+  }
 }
 
 void tarvoTDLGClient::EnFolderChange() {
@@ -83,18 +103,25 @@ void tarvoTDLGClient::EnFolderChange() {
   const int index = ProgramList->GetSelIndex();
   if (index < 0) return;
   CurrentEntry.Folder = FieldText(HWindow, IDC_FOLDER, FolderCapacity);
-  if (ReplaceItem(*ProgramList, CurrentEntry, index)) ListChanged = 1;
+  if (CurrentEntry.Folder == ShownEntry(*ProgramList, index, CurrentEntry.EntrySeparator).Folder) return;
+  if (ReplaceField(*ProgramList, index, EntryField::Folder, CurrentEntry.Folder, CurrentEntry.EntrySeparator)) {
+    ListChanged = 1;
+  }
 }
 
 void tarvoTDLGClient::CbnShowModeChange() {
   DefaultProcessing();
   const int index = ProgramList->GetSelIndex();
   if (index < 0) return;
-  // No selection in the combo leaves the mode as it is.
-  if (std::string mode = ShowModeForComboIndex(ShowModeCombo->GetSelIndex()); !mode.empty()) {
-    CurrentEntry.ShowMode = std::move(mode);
+  // No selection in the combo leaves the mode as it is; so does the mode the item already shows.
+  const int chosen = ShowModeCombo->GetSelIndex();
+  std::string mode = ShowModeForComboIndex(chosen);
+  if (mode.empty()) return;
+  if (chosen == ComboIndexForShowMode(ShownEntry(*ProgramList, index, CurrentEntry.EntrySeparator).ShowMode)) return;
+  CurrentEntry.ShowMode = std::move(mode);
+  if (ReplaceField(*ProgramList, index, EntryField::ShowMode, CurrentEntry.ShowMode, CurrentEntry.EntrySeparator)) {
+    ListChanged = 1;
   }
-  if (ReplaceItem(*ProgramList, CurrentEntry, index)) ListChanged = 1;
 }
 
 void tarvoTDLGClient::CmRemove() {

@@ -1,6 +1,6 @@
 // Any bytes as an item text: the split keeps every field within capacity and free of the separator, a join after
 // a split is stable, the previous record leaks nothing, and the flags read as strtoll reads them, clamped to 32
-// bits.
+// bits; replacing one field leaves the others as they read.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +58,35 @@ void CheckFlagsNumber(std::string_view text) {
   Require(ParseFlagsNumber(text) == expected, "flags number differs from strtoll");
 }
 
+// One field replaced: it reads as the new value, and every other field reads as it did in the text.
+void CheckReplaceField(std::string_view text) {
+  LaunchEntry before;
+  SplitEntry(before, text);
+  for (const EntryField field : {EntryField::Command, EntryField::Folder, EntryField::ShowMode, EntryField::Flags}) {
+    const std::string value = field == EntryField::Flags ? "4194305" : "v";
+    const std::string replaced = ReplaceEntryField(text, field, value);
+    Require(ReplaceEntryField(replaced, field, value) == replaced, "a second replacement changed the text");
+    LaunchEntry expected = before;
+    switch (field) {
+      case EntryField::Command:
+        expected.Command = value;
+        break;
+      case EntryField::Folder:
+        expected.Folder = value;
+        break;
+      case EntryField::ShowMode:
+        expected.ShowMode = value;
+        break;
+      case EntryField::Flags:
+        expected.Flags = EntryChecked | 1;
+        break;
+    }
+    LaunchEntry after;
+    SplitEntry(after, replaced);
+    Require(FieldsEqual(after, expected), "a replacement changed another field");
+  }
+}
+
 void CheckFolderOfPath(std::string_view path) {
   const std::string folder = FolderOfPath(path);
   if (folder.empty()) return;
@@ -74,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckSplitAndJoin(text);
   CheckFlagsNumber(text);
+  CheckReplaceField(text);
   CheckFolderOfPath(text);
   return 0;
 }

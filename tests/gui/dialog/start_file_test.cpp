@@ -195,7 +195,8 @@ TEST_F(StartFileTest, OpenedAutoRunFileChecksTheBoxAndStartsNothing) {
   EXPECT_FALSE(DialogClosed());
 }
 
-TEST_F(StartFileTest, FirstLineInAnotherFormIsRewrittenAndMarksTheList) {
+// Showing the first entry after loading leaves it as the file has it, and nothing counts as changed.
+TEST_F(StartFileTest, FirstLineInAnotherFormIsShownAsItIs) {
   const std::string loose = "/bin/ls\xfe/tmp";
   const std::string alsoLoose =
       "/bin/cat\xfe/\xfe"
@@ -203,8 +204,9 @@ TEST_F(StartFileTest, FirstLineInAnotherFormIsRewrittenAndMarksTheList) {
       "0004194304";
   WriteBytes(root_ / "loose.STR", loose + "\r\n" + alsoLoose);
   Start((root_ / "loose.STR").string());
-  EXPECT_EQ(Items(), (std::vector<std::string>{Item("/bin/ls", "/tmp"), alsoLoose}));
-  EXPECT_EQ(dialog->ListChanged, 1);
+  EXPECT_EQ(Items(), (std::vector<std::string>{loose, alsoLoose}));
+  EXPECT_EQ(GetDlgItemText(dialog->HWindow, IDC_FOLDER), "/tmp");
+  EXPECT_EQ(dialog->ListChanged, 0);
 }
 
 TEST_F(StartFileTest, FileFromTheOriginalPlatformSavesBackByteForByte) {

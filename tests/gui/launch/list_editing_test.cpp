@@ -5,11 +5,17 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/tarvo_app.h"
 #include "support/entry_list_fixture.h"
+#include "support/file_bytes.h"
+#include "support/list_box_host.h"
 
 namespace {
 
@@ -139,27 +145,177 @@ TEST_F(ListEditingTest, CheckAllOnAnEmptyListSetsNoFlag) {
   EXPECT_EQ(dialog->ListChanged, 0);
 }
 
-TEST_F(ListEditingTest, SelectingAnItemShowsItAndRewritesOnlyTextsNotWrittenByTheProgram) {
-  struct Row {
-    std::string item;
-    std::string shown;
-    uint16 listChanged;
-  };
+TEST_F(ListEditingTest, SelectingAnItemShowsItAndLeavesItAsItIs) {
   const std::string sep(1, kEntrySeparator);
-  const Row rows[] = {
-      {C, C, 0},
-      {"/bin/c" + sep + "/bin/" + sep + "2" + sep + "+004194304junk" + sep + "more", C, 1},
-      {"/bin/c" + sep + "/bin/", EntryText("/bin/c", "/bin/", "0", 0), 1},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.item);
-    Fill({A, row.item}, 0);
+  for (const std::string& item :
+       {C, "/bin/c" + sep + "/bin/" + sep + "2" + sep + "+004194304junk" + sep + "more", "/bin/c" + sep + "/bin/"}) {
+    SCOPED_TRACE(item);
+    Fill({A, item}, 0);
     PressItem(1);
     EXPECT_EQ(Selected(), 1);
-    EXPECT_EQ(Items()[1], row.shown);
+    EXPECT_EQ(Items()[1], item);
     EXPECT_EQ(Field(IDC_COMMAND), "/bin/c");
     EXPECT_EQ(Field(IDC_FOLDER), "/bin/");
-    EXPECT_EQ(dialog->ListChanged, row.listChanged);
+    EXPECT_EQ(dialog->ListChanged, 0);
+  }
+}
+
+// Lines of a Start File as the program writes them: CR LF between two lines, none after the last.
+std::string StartFileBytes(const std::vector<std::string>& lines, const std::string& lineBreak = "\r\n") {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += (bytes.empty() ? "" : lineBreak) + line;
+  return bytes;
+}
+
+// Item texts with '|' standing for the separator byte.
+std::string T(std::string text) {
+  for (char& c : text)
+    if (c == '|') c = kEntrySeparator;
+  return text;
+}
+
+const std::string kLongCommand = "/bin/" + std::string(CommandCapacity + 100, 'c');
+const std::string kLongFolder = "/" + std::string(FolderCapacity + 100, 'f') + "/";
+
+// Entries the program would not write as they are, and files it would not write so: opened, every item selected
+// as a user selects them, and left, the file is neither questioned nor written.
+TEST_F(ListEditingTest, StartFilesShownButNotEditedStayByteForByte) {
+  const std::string ordinary = EntryText("/bin/true", "/bin/", "0", EntryChecked);
+  struct Row {
+    const char* name;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {"command beyond its capacity", StartFileBytes({ordinary, kLongCommand + T("|/bin/|0|4194304"), ordinary})},
+      {"a command of a megabyte", StartFileBytes({std::string(1 << 20, 'm') + T("|/|1|0"), ordinary})},
+      {"folder beyond its capacity", StartFileBytes({ordinary, T("/bin/true|") + kLongFolder + T("|2|0")})},
+      {"both beyond, show mode too", StartFileBytes({kLongCommand + T("|") + kLongFolder + T("|123456789|4194304")})},
+      {"flags with a leading zero", StartFileBytes({T("/bin/true|/bin/|0|01"), ordinary})},
+      {"flags with blank, sign and letters", StartFileBytes({ordinary, T("/bin/true|/bin/|1| +4194304xyz")})},
+      {"further separators", StartFileBytes({T("/bin/true|/bin/|0|4194304||x|"), T("/bin/true|/bin/|0|0|")})},
+      {"separators first and only", StartFileBytes({T("|/bin/true|/bin/|0"), std::string(12, kEntrySeparator)})},
+      {"bytes that are not UTF-8", StartFileBytes({T("/bin/\x80\xff\xc3(|/tmp/\xe9t\xe9/|\xff|4194304"),
+                                                   T("\xc3\xa9\xe2\x82|/\xf0\x9f|0|0\xff\x80")})},
+      {"control bytes", StartFileBytes({T("/bin/a\x01\x1b[1m|/\t/|0|0"), ordinary})},
+      {"fewer fields than four", StartFileBytes({"/bin/true --bare", T("/bin/true|/bin/"), T("/bin/true|/bin/|2")})},
+      {"empty show mode and flags", StartFileBytes({T("/bin/true|/bin/||"), T("/bin/true|||4194304")})},
+      {"line feeds only, one after the last", StartFileBytes({ordinary, T("/bin/true|/|1|1"), ""}, "\n")},
+  };
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / "shown.STR";
+    WriteBytes(file, row.bytes);
+    // A write would leave the file newer than this.
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    std::filesystem::last_write_time(file, past);
+    StartProgram(file.string());
+    const int count = dialog->ProgramList->GetCount();
+    ASSERT_GT(count, 0);
+    ASSERT_EQ(Selected(), 0);
+
+    // Down through the list and back by the keys; then each item pressed.
+    QWidget* list = Control(IDC_PROGRAMLIST);
+    list->setFocus();
+    for (int i = 1; i < count; ++i) QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(Selected(), count - 1);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_PageUp);
+    for (int i = 0; i < count; ++i) PressItem(i);
+    EXPECT_EQ(dialog->ListChanged, 0);
+    EXPECT_EQ(dialog->ChecksChanged, 0);
+
+    // A question would be answered as Enter answers it.
+    answers = {IDYES};
+    Press(IDC_EXIT);
+    EXPECT_TRUE(boxes.empty()) << "asked: " << (boxes.empty() ? "" : boxes.front().text);
+    EXPECT_TRUE(DialogClosed());
+    EXPECT_TRUE(ReadBytes(file) == row.bytes) << "the file was changed";
+    EXPECT_EQ(std::filesystem::last_write_time(file), past) << "the file was written";
+    boxes.clear();
+    answers.clear();
+  }
+}
+
+// A change the user makes goes into the field changed; the others keep every byte, beyond a capacity or not in
+// the program's form. The edited field takes no more than its capacity.
+TEST_F(ListEditingTest, AnEditChangesOnlyTheFieldEdited) {
+  using namespace test_support;
+  const std::string oddFlags = T("/bin/true|/bin/|0| +4194304xyz");
+  enum class Act { TypeCommand, ShortenCommand, TypeFolder, NextShowMode, PressCheckBox, CheckAll, UncheckAll };
+  struct Row {
+    const char* name;
+    std::string item;
+    Act act;
+    std::string after;
+  };
+  const Row rows[] = {
+      {"command typed into beside a folder beyond its capacity", T("/bin/true|") + kLongFolder + T("|2|01"),
+       Act::TypeCommand, T("/bin/truex|") + kLongFolder + T("|2|01")},
+      {"command beyond its capacity shortened, folder beyond it kept", kLongCommand + T("|") + kLongFolder + T("|1|x"),
+       Act::ShortenCommand, kLongCommand.substr(0, CommandCapacity - 1) + T("|") + kLongFolder + T("|1|x")},
+      {"folder typed into beside a command beyond its capacity", kLongCommand + T("|/bin/|0|01"), Act::TypeFolder,
+       kLongCommand + T("|/bin/x|0|01")},
+      {"show mode chosen beside odd flags", kLongCommand + T("|/bin/|0|01"), Act::NextShowMode,
+       kLongCommand + T("|/bin/|1|01")},
+      {"show mode chosen beside a long one", T("/bin/true|/bin/|0123456|4194304|more"), Act::NextShowMode,
+       T("/bin/true|/bin/|1|4194304|more")},
+      {"check mark pressed beside a command beyond its capacity", kLongCommand + T("|/bin/|7|01"), Act::PressCheckBox,
+       kLongCommand + T("|/bin/|7|4194305")},
+      {"check mark pressed, odd flags", oddFlags, Act::PressCheckBox, T("/bin/true|/bin/|0|0")},
+      {"check mark pressed, no flags field", "/bin/true --bare", Act::PressCheckBox, T("/bin/true --bare||0|4194304")},
+      {"check all beside a folder beyond its capacity", T("/bin/true|") + kLongFolder + T("|1|01"), Act::CheckAll,
+       T("/bin/true|") + kLongFolder + T("|1|4194305")},
+      {"check all on a checked entry keeps its flags", oddFlags, Act::CheckAll, oddFlags},
+      {"uncheck all beside a command beyond its capacity", kLongCommand + T("|/bin/|1| +4194304xyz"), Act::UncheckAll,
+       kLongCommand + T("|/bin/|1|0")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string other = EntryText("/bin/other", "/", "0", 0);
+    Fill({other, row.item}, 1);
+    Shot(dialog->ProgramList->HWindow);
+    switch (row.act) {
+      case Act::TypeCommand:
+        TypeInto(IDC_COMMAND, "x");
+        break;
+      case Act::ShortenCommand:
+        TypeInto(IDC_COMMAND, "x");  // refused: the field is full
+        QTest::keyClick(Control(IDC_COMMAND), Qt::Key_Backspace);
+        break;
+      case Act::TypeFolder:
+        TypeInto(IDC_FOLDER, "x");
+        break;
+      case Act::NextShowMode:
+        QTest::keyClick(Control(IDC_SHOWMODE), Qt::Key_Down);
+        break;
+      case Act::PressCheckBox: {
+        const int h = static_cast<int>(dialog->ProgramList->SendMessage(LB_GETITEMHEIGHT));
+        Click(dialog->ProgramList->HWindow, {h / 2, h + h / 2});
+        break;
+      }
+      case Act::CheckAll:
+        ASSERT_TRUE(frame->RouteCommand(CM_CHECKALL));
+        break;
+      case Act::UncheckAll:
+        ASSERT_TRUE(frame->RouteCommand(CM_UNCHECKALL));
+        break;
+    }
+    const std::vector<std::string> items = Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_TRUE(items[1] == row.after) << items[1].size() << " bytes, " << row.after.size() << " expected";
+    const bool checks = row.act == Act::PressCheckBox || row.act == Act::CheckAll || row.act == Act::UncheckAll;
+    EXPECT_EQ(dialog->ListChanged, checks ? 0 : 1);
+    EXPECT_EQ(dialog->ChecksChanged, checks ? 1 : 0);
+    if (row.act != Act::CheckAll) {
+      EXPECT_EQ(items[0], other);
+    }
+    // The fields show the item as it is now, and showing it again changes nothing.
+    PressItem(0);
+    PressItem(1);
+    EXPECT_EQ(Items(), items);
   }
 }
 
@@ -248,13 +404,12 @@ TEST_P(PasteTest, TakesTheFirstLineOfTheClipboard) {
   EXPECT_EQ(Items(), (std::vector<std::string>{A, EntryText(GetParam().command, "/apps/", "1", 0)}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clipboards, PasteTest,
-    ::testing::Values(PasteCase{"OneLine", "x", false, "/apps/xb"},
-                      PasteCase{"TrailingLineFeed", "/opt/tool\n", true, "/opt/tool"},
-                      PasteCase{"SeveralLinesInTheMiddle", "x\r\ny\nz", false, "/apps/xb"},
-                      PasteCase{"LineBreakFirst", "\nx", false, "/apps/b"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clipboards, PasteTest,
+                         ::testing::Values(PasteCase{"OneLine", "x", false, "/apps/xb"},
+                                           PasteCase{"TrailingLineFeed", "/opt/tool\n", true, "/opt/tool"},
+                                           PasteCase{"SeveralLinesInTheMiddle", "x\r\ny\nz", false, "/apps/xb"},
+                                           PasteCase{"LineBreakFirst", "\nx", false, "/apps/b"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A frame that notes what it is sent, around a main dialog of its own.
 class NotingFrame : public SDIDecFrame {

@@ -23,9 +23,9 @@
 
 #include "dialog/start_file_format.h"
 #include "launch/launch_entry.h"
+#include "support/file_bytes.h"
 #include "support/probe_log.h"
 #include "support/x_server.h"
-#include "support/file_bytes.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr auto kPatience = 60s;  // only waited out when something is wrong; sanitizer builds on a loaded machine are slow
+// Only waited out when something is wrong; sanitizer builds on a loaded machine are slow.
+constexpr auto kPatience = 60s;
 
 template <class Condition>
 bool WaitFor(Condition&& condition, std::chrono::milliseconds patience = kPatience) {
@@ -176,8 +177,9 @@ std::string ScreenName(const testing::TestParamInfo<Screen>& info) {
 TEST_P(StartFileProgramTest, AutoRunStartsTheCheckedEntriesInOrderAndEnds) {
   const fs::path start = fs::canonical(Root() / "start");
   const fs::path work = fs::canonical(Work());
-  WriteBytes(Work() / "auto.STR", FormatStartFile(true, {ProbeItem("one", start, true), ProbeItem("two", start, false),
-                                                  ProbeItem("three", work, true), ProbeItem("four", start, true)}));
+  WriteBytes(Work() / "auto.STR",
+             FormatStartFile(true, {ProbeItem("one", start, true), ProbeItem("two", start, false),
+                                    ProbeItem("three", work, true), ProbeItem("four", start, true)}));
   Run({QString::fromStdString((Work() / "auto.STR").string())});
   ASSERT_TRUE(Ended()) << "the program did not end by itself";
   EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
@@ -186,12 +188,53 @@ TEST_P(StartFileProgramTest, AutoRunStartsTheCheckedEntriesInOrderAndEnds) {
 }
 
 TEST_P(StartFileProgramTest, AutoRunWithEveryEntryUncheckedStartsNothingAndEnds) {
-  WriteBytes(Work() / "none.STR", FormatStartFile(true, {ProbeItem("one", Work(), false), ProbeItem("two", Work(), false)}));
+  WriteBytes(Work() / "none.STR",
+             FormatStartFile(true, {ProbeItem("one", Work(), false), ProbeItem("two", Work(), false)}));
   Run({QString::fromStdString((Work() / "none.STR").string())});
   ASSERT_TRUE(Ended());
   EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
   std::this_thread::sleep_for(300ms);
   EXPECT_FALSE(fs::exists(Log()));
+}
+
+// A Start File of entries the program would not write so: beyond a capacity, flags in another form, fields
+// missing, bytes that are not UTF-8. The one checked entry is the probe `name` in `folder`.
+std::string OddStartFile(bool autoRun, const std::string& name, const fs::path& folder) {
+  const std::string sep(1, kEntrySeparator);
+  const std::string lines[] = {
+      "/bin/" + std::string(CommandCapacity + 50, 'c') + sep + "/" + sep + "1" + sep + "01",
+      "'" + Probe() + "' " + name + sep + folder.string() + "/" + sep + "0123" + sep + " +4194304xyz" + sep + "more",
+      "/bin/true" + sep + "/" + std::string(FolderCapacity + 50, 'f') + "/" + sep + "2" + sep + "0",
+      "/bin/\x80\xff\xc3(" + sep + "/tmp/\xe9t\xe9/",
+      "/bin/true --no-fields",
+  };
+  std::string bytes = autoRun ? "AutoRun" : "";
+  for (const std::string& line : lines) bytes += (bytes.empty() ? "" : "\r\n") + line;
+  return bytes;
+}
+
+// Written long ago, so that a write shows.
+fs::file_time_type MakeOld(const fs::path& file) {
+  const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  fs::last_write_time(file, past);
+  return past;
+}
+
+// Loading shows the first entry, AutoRun starts the checked one and ends, and nothing asks or writes.
+TEST_P(StartFileProgramTest, AutoRunLeavesEntriesItDidNotWriteByteForByte) {
+  const fs::path work = fs::canonical(Work());
+  const std::string bytes = OddStartFile(true, "odd", work);
+  const fs::path file = Work() / "odd.STR";
+  WriteBytes(file, bytes);
+  const auto past = MakeOld(file);
+
+  Run({QString::fromStdString(file.string())});
+  ASSERT_TRUE(Ended()) << "the program did not end by itself (a question?)";
+  EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program_->exitCode(), 0);
+  EXPECT_EQ(ProbeNames(1), (std::vector<std::string>{"odd in " + work.string()}));
+  EXPECT_TRUE(ReadBytes(file) == bytes) << "the file was changed";
+  EXPECT_EQ(fs::last_write_time(file), past) << "the file was written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartFileProgramTest, testing::Values(Screen::Offscreen, Screen::X11), ScreenName);
@@ -215,6 +258,24 @@ TEST_P(StartFileOnXTest, FileOpenedLaterStartsNothing) {
   EXPECT_TRUE(x_->WaitForWindow("^Brennik Zentrova \\[" + file.string() + "\\]$"));
   std::this_thread::sleep_for(1s);
   EXPECT_TRUE(StillRuns());
+  EXPECT_FALSE(fs::exists(Log()));
+}
+
+// Opened and left with Escape (Exit): the program ends without a question and the file is as it was.
+TEST_P(StartFileOnXTest, EntriesItDidNotWriteAreShownAndLeftByteForByte) {
+  const std::string bytes = OddStartFile(false, "never", Work());
+  const fs::path file = Work() / "odd.STR";
+  WriteBytes(file, bytes);
+  const auto past = MakeOld(file);
+  Run({QString::fromStdString(file.string())});
+  const auto main = x_->WaitForWindow("^Brennik Zentrova \\[");
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(x_->Keys(*main, {"Escape"}));
+  ASSERT_TRUE(Ended()) << "the program did not end (a question?)";
+  EXPECT_FALSE(x_->HasWindow("^Warning$"));
+  EXPECT_EQ(program_->exitCode(), 0);
+  EXPECT_TRUE(ReadBytes(file) == bytes) << "the file was changed";
+  EXPECT_EQ(fs::last_write_time(file), past) << "the file was written";
   EXPECT_FALSE(fs::exists(Log()));
 }
 
@@ -261,20 +322,23 @@ TEST_P(StartFileOnXTest, FilesThatAreNoStartFilesNeitherCrashNorStart) {
   EXPECT_FALSE(fs::exists(Log()));
 }
 
-// Loading rewrites the loose first line, so AutoRun's save question comes up; Yes saves slowly. Killed half way, the
-// old file is left whole; left alone, the new one is written whole.
+// The first command typed into (Tab from "Start all" past "Exit" to its field), Exit asks to save; Yes saves
+// slowly. Killed half way, the old file is left whole; left alone, the new one is written whole.
 TEST_P(StartFileOnXTest, SaveKilledHalfWayLeavesTheOldFileWhole) {
-  std::vector<std::string> items = {"'" + Probe() + "' loose\xfe" + Work().string()};
+  std::vector<std::string> items;
   for (int i = 0; i < 100000; ++i) items.push_back(ProbeItem("entry-" + std::to_string(i), Work(), false));
-  const std::string old = FormatStartFile(true, items);
-  items[0] = Item("'" + Probe() + "' loose", Work().string(), false);
-  const std::string rewritten = FormatStartFile(true, items);
+  const std::string old = FormatStartFile(false, items);
+  items[0] = ProbeItem("entry-0x", Work(), false);
+  const std::string rewritten = FormatStartFile(false, items);
   const fs::path file = Work() / "big.STR";
 
   for (const bool interrupt : {true, false}) {
     SCOPED_TRACE(interrupt ? "killed" : "left alone");
     WriteBytes(file, old);
     Run({QString::fromStdString(file.string())}, {{"TARVO_SLOW_SAVE_MS", "40"}});
+    const auto main = x_->WaitForWindow("^Brennik Zentrova \\[");
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(x_->Keys(*main, {"Tab", "Tab", "End", "x", "Escape"}));
     const auto question = x_->WaitForWindow("^Warning$");
     ASSERT_TRUE(question);
     ASSERT_TRUE(x_->Keys(*question, {"y"}));

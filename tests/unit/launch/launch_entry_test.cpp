@@ -195,6 +195,51 @@ TEST(JoinEntryTest, UsesTheEntrysOwnSeparator) {
   EXPECT_EQ(JoinEntry(entry), std::string("a") + kEntrySeparator + "b\t/d\t1\t4194304");
 }
 
+// One field is written; every byte of the others stays, whatever it is, and fields the text lacks come as an empty
+// entry's.
+TEST(ReplaceEntryFieldTest, ChangesOneFieldAndKeepsTheOthersBytes) {
+  const std::string longCommand(CommandCapacity + 100, 'c');
+  const std::string longFolder(FolderCapacity + 100, 'f');
+  struct Case {
+    const char* name;
+    std::string text;
+    EntryField field;
+    std::string value, replaced;
+  };
+  const std::vector<Case> cases = {
+      {"command of a canonical text", T("a|/d|1|4194304"), EntryField::Command, "b", T("b|/d|1|4194304")},
+      {"folder", T("a|/d|1|4194304"), EntryField::Folder, "/e", T("a|/e|1|4194304")},
+      {"show mode", T("a|/d|1|4194304"), EntryField::ShowMode, "2", T("a|/d|2|4194304")},
+      {"flags", T("a|/d|1|4194304"), EntryField::Flags, "0", T("a|/d|1|0")},
+      {"folder beside a command beyond its capacity", longCommand + T("|/d|0|0"), EntryField::Folder, "/e",
+       longCommand + T("|/e|0|0")},
+      {"command beside a folder beyond its capacity", T("a|") + longFolder + T("|0|0"), EntryField::Command, "b",
+       T("b|") + longFolder + T("|0|0")},
+      {"command beside odd flags", T("a|/d|0|01"), EntryField::Command, "b", T("b|/d|0|01")},
+      {"command beside odd flags and further separators", T("a|/d|0| +4194304xyz|more|"), EntryField::Command, "b",
+       T("b|/d|0| +4194304xyz|more|")},
+      {"flags field is all after the third separator", T("a|/d|0| +4194304xyz|more"), EntryField::Flags, "0",
+       T("a|/d|0|0")},
+      {"show mode beyond its capacity beside", T("a|/d|123456|5"), EntryField::Command, "b", T("b|/d|123456|5")},
+      {"a long show mode replaced", T("a|/d|123456|5"), EntryField::ShowMode, "0", T("a|/d|0|5")},
+      {"bytes that are not UTF-8", T("\x80\xff|\xe9t\xe9|\xff|4194304"), EntryField::Folder, "/e",
+       T("\x80\xff|/e|\xff|4194304")},
+      {"NUL bytes", T(std::string("a\0b|c\0|0|1", 10)), EntryField::ShowMode, "1", T(std::string("a\0b|c\0|1|1", 10))},
+      {"no separator, command", "bare", EntryField::Command, "new", T("new||0|0")},
+      {"no separator, flags", "bare", EntryField::Flags, "4194304", T("bare||0|4194304")},
+      {"one separator", T("a|/d"), EntryField::ShowMode, "2", T("a|/d|2|0")},
+      {"two separators", T("a|/d|7x"), EntryField::Folder, "/e", T("a|/e|7x|0")},
+      {"two separators, empty show mode kept", T("a|/d|"), EntryField::Flags, "4194304", T("a|/d||4194304")},
+      {"empty text", "", EntryField::Folder, "/e", T("|/e|0|0")},
+      {"separators only", T("|||||"), EntryField::Command, "a", T("a|||||")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReplaceEntryField(c.text, c.field, c.value), c.replaced);
+  }
+  EXPECT_EQ(ReplaceEntryField("a\tb", EntryField::Folder, "/e", '\t'), "a\t/e\t0\t0");
+}
+
 TEST(ShowModeMappingTest, MapsToComboAndShowCommand) {
   struct Case {
     std::string showMode;
