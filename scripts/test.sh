@@ -10,7 +10,8 @@ export QT_QPA_PLATFORM=offscreen
 echo "== tests"
 cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build/test" -j"$jobs"
-ctest --test-dir "$root/build/test" -j"$jobs" --output-on-failure
+# The Debian package test installs the package on this machine (as root only) and removes it again.
+TARVO_TEST_SYSTEM_INSTALL=1 ctest --test-dir "$root/build/test" -j"$jobs" --output-on-failure
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DTARVO_SANITIZE=ON >/dev/null
