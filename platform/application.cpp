@@ -5,11 +5,11 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QImageReader>
-#include <QPixmap>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -114,7 +114,8 @@ bool LeftButtonHeld() {
 
 class FrameWindow : public QMainWindow, public TNativeWindow {
  public:
-  explicit FrameWindow(TFrameWindow& frame) : QMainWindow(nullptr), TNativeWindow(this, nullptr, 0, CTLCOLOR_DLG), Frame(frame) {}
+  explicit FrameWindow(TFrameWindow& frame)
+      : QMainWindow(nullptr), TNativeWindow(this, nullptr, 0, CTLCOLOR_DLG), Frame(frame) {}
 
   LRESULT NativeProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
@@ -147,7 +148,8 @@ class FrameWindow : public QMainWindow, public TNativeWindow {
       // Items are enabled by whether their command has a handler on the route, each time the menu opens.
       connect(m, &QMenu::aboutToShow, this, [this, m] {
         for (QAction* action : m->actions()) {
-          if (!action->isSeparator()) action->setEnabled(Frame.CommandEnabled(static_cast<UINT>(action->data().toInt())));
+          if (!action->isSeparator())
+            action->setEnabled(Frame.CommandEnabled(static_cast<UINT>(action->data().toInt())));
         }
       });
     }
@@ -226,8 +228,8 @@ bool TFrameWindow::Create() {
   HWindow->object = this;
   window->setWindowTitle(TitleText(Title));
 
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags =
+      Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (Attr.Style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
   if (Attr.Style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
   window->setWindowFlags(flags);
@@ -239,7 +241,8 @@ bool TFrameWindow::Create() {
     QWidget* client = WidgetOf(ClientWnd->HWindow);
     window->setCentralWidget(client);
     // When the client's window is gone, the frame closes itself; the client is no longer asked.
-    QObject::connect(client, &QObject::destroyed, window, [window] { window->close(); }, Qt::QueuedConnection);
+    QObject::connect(
+        client, &QObject::destroyed, window, [window] { window->close(); }, Qt::QueuedConnection);
   }
   if (ShrinkToClient) window->layout()->setSizeConstraint(QLayout::SetFixedSize);
   window->adjustSize();
