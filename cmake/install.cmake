@@ -1,6 +1,7 @@
 # Installation: the program and its readme.txt together in <prefix>/lib/tarvo/ (Help > ReadMe looks beside the
 # program), <prefix>/bin/tarvo linking to it, and the desktop entry, MIME package and icon that make Start Files open
-# in it. A user install: cmake --install <build> --prefix ~/.local
+# in it, with the AppStream metainfo that describes it to software centres. A user install:
+# cmake --install <build> --prefix ~/.local; the uninstall target removes what the last install put in place.
 
 # The program writes the same MIME package and desktop entry when it registers itself at first start, so it gets
 # them compiled in from the very files installed here.
@@ -25,6 +26,8 @@ install(PROGRAMS ${PROJECT_BINARY_DIR}/install-links/tarvo DESTINATION bin)
 
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo.1 DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo-mime.xml DESTINATION share/mime/packages RENAME tarvo.xml)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo.metainfo.xml DESTINATION share/metainfo
+  RENAME org.tarvo.tarvo.metainfo.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/tarvo-48.png DESTINATION share/icons/hicolor/48x48/apps
   RENAME tarvo.png)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/tarvo-256.png DESTINATION share/icons/hicolor/256x256/apps
@@ -35,12 +38,29 @@ install(CODE "set(TARVO_DESKTOP_TEMPLATE_FILE \"${PROJECT_SOURCE_DIR}/resources/
 set(TARVO_INSTALL_STAGING \"${PROJECT_BINARY_DIR}/install-staging\")")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install/desktop_entry.cmake)
 
+# The uninstall target removes what the last install into a prefix put in place. CMake's own install_manifest.txt
+# will not do: cpack rewrites it with the paths of the package (/usr/...), which are dpkg's to remove. So the last
+# install rule, deferred to the end of this folder's rules, keeps a copy of the list of a real install (no DESTDIR).
+set(TARVO_MANIFEST ${PROJECT_BINARY_DIR}/install_manifest_uninstall.txt)
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL install CODE "if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+  list(JOIN CMAKE_INSTALL_MANIFEST_FILES \"\\n\" tarvo_installed)
+  file(WRITE \"${TARVO_MANIFEST}\" \"\${tarvo_installed}\\n\")
+endif()")
+
+# Removes the files of that list and brings the desktop's caches up to date again, so the Start File type and its
+# default handler go with them.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DTARVO_MANIFEST=${TARVO_MANIFEST}
+          -P ${PROJECT_SOURCE_DIR}/cmake/install/uninstall.cmake
+  COMMENT "Removing the installed files" VERBATIM)
+
 if(TARVO_BUILD_TESTS)
-  # Installs into a prefix with a blank inside the build folder and checks the layout.
+  # Installs into a prefix with a blank inside the build folder, checks the layout, then uninstalls.
   add_test(NAME system.install.layout
-    COMMAND ${CMAKE_COMMAND} -DTARVO_BUILD_DIR=${PROJECT_BINARY_DIR} "-DTARVO_PREFIX=${PROJECT_BINARY_DIR}/install test"
-            -P ${PROJECT_SOURCE_DIR}/cmake/install/check_layout.cmake)
-  set_tests_properties(system.install.layout PROPERTIES LABELS system TIMEOUT 120)
+    COMMAND ${CMAKE_COMMAND} -DTARVO_BUILD_DIR=${PROJECT_BINARY_DIR} -DTARVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+            "-DTARVO_PREFIX=${PROJECT_BINARY_DIR}/install test" -P ${PROJECT_SOURCE_DIR}/cmake/install/check_layout.cmake)
+  # The package test installs from this build folder too.
+  set_tests_properties(system.install.layout PROPERTIES LABELS system TIMEOUT 120 RESOURCE_LOCK tarvo_install)
 
   # The man page renders without a warning and names this version and every option the program takes.
   add_test(NAME system.install.man_page

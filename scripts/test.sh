@@ -14,7 +14,8 @@ echo "== formatting"
 echo "== tests"
 cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_WERROR=ON >/dev/null
 cmake --build "$root/build/test" -j"$jobs"
-ctest --test-dir "$root/build/test" -j"$jobs" --output-on-failure
+# The Debian package test installs the package on this machine (as root only) and removes it again.
+TARVO_TEST_SYSTEM_INSTALL=1 ctest --test-dir "$root/build/test" -j"$jobs" --output-on-failure
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DTARVO_SANITIZE=ON -DTARVO_WERROR=ON >/dev/null

@@ -1,4 +1,5 @@
-# ctest: cmake --install into TARVO_PREFIX, then check what a desktop needs to find and start the program.
+# ctest: cmake --install into TARVO_PREFIX, check what a desktop needs to find and start the program, then run the
+# uninstall target of TARVO_BUILD_DIR and check that it took everything away again.
 
 file(REMOVE_RECURSE "${TARVO_PREFIX}")
 # An entry another copy of the program wrote just before (as it does where it registers itself) is replaced.
@@ -10,9 +11,11 @@ if(NOT result EQUAL 0)
 endif()
 
 set(failures "")
-foreach(path lib/tarvo/tarvo lib/tarvo/readme.txt share/applications/tarvo.desktop share/mime/packages/tarvo.xml
+set(expected lib/tarvo/tarvo lib/tarvo/tarvo-showstate lib/tarvo/readme.txt share/applications/tarvo.desktop
+             share/mime/packages/tarvo.xml share/metainfo/org.tarvo.tarvo.metainfo.xml
              share/icons/hicolor/48x48/apps/tarvo.png share/icons/hicolor/256x256/apps/tarvo.png
              share/man/man1/tarvo.1)
+foreach(path IN LISTS expected)
   if(NOT EXISTS "${TARVO_PREFIX}/${path}" OR IS_DIRECTORY "${TARVO_PREFIX}/${path}")
     string(APPEND failures "missing ${path}\n")
   endif()
@@ -47,6 +50,40 @@ if(update_mime AND NOT EXISTS "${TARVO_PREFIX}/share/mime/application/x-tarvo-st
   string(APPEND failures "the MIME database of the prefix does not know application/x-tarvo-startfile\n")
 endif()
 
+find_program(appstreamcli appstreamcli)
+if(appstreamcli)
+  execute_process(COMMAND "${appstreamcli}" validate --no-net "${TARVO_PREFIX}/share/metainfo/org.tarvo.tarvo.metainfo.xml"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    string(APPEND failures "appstreamcli validate: ${output}\n")
+  endif()
+endif()
+
 if(failures)
   message(FATAL_ERROR "${failures}")
+endif()
+
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${TARVO_BUILD_DIR}" --target uninstall
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the uninstall target failed (${result}):\n${output}")
+endif()
+# What may stay: empty folders, and the databases the update tools made afresh from what is left.
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${TARVO_PREFIX}" "${TARVO_PREFIX}/*")
+set(left "")
+foreach(path IN LISTS files)
+  if(path MATCHES "^share/mime/packages/" OR NOT path MATCHES
+     "^share/mime/[^/]+$|^share/mime/[a-z]+/[^/]+\\.xml$|^share/applications/mimeinfo\\.cache$|^share/icons/hicolor/icon-theme\\.cache$")
+    list(APPEND left "${path}")
+  endif()
+endforeach()
+if(left)
+  list(JOIN left "\n  " left)
+  message(FATAL_ERROR "the uninstall target left behind:\n  ${left}")
+endif()
+if(EXISTS "${TARVO_PREFIX}/lib/tarvo")
+  message(FATAL_ERROR "the uninstall target left lib/tarvo behind")
+endif()
+if(EXISTS "${TARVO_PREFIX}/share/mime/application/x-tarvo-startfile.xml")
+  message(FATAL_ERROR "the MIME database of the prefix still knows application/x-tarvo-startfile")
 endif()

@@ -37,4 +37,10 @@ if("$ENV{DESTDIR}" STREQUAL "")
     execute_process(COMMAND "${TARVO_UPDATE_DESKTOP}" "${CMAKE_INSTALL_PREFIX}/share/applications" TIMEOUT 120
                     RESULT_VARIABLE ignored OUTPUT_QUIET ERROR_QUIET)
   endif()
+  # An icon cache is kept up to date where there is one; without one the icons are found anyway.
+  find_program(TARVO_UPDATE_ICONS gtk-update-icon-cache)
+  if(TARVO_UPDATE_ICONS AND EXISTS "${CMAKE_INSTALL_PREFIX}/share/icons/hicolor/icon-theme.cache")
+    execute_process(COMMAND "${TARVO_UPDATE_ICONS}" -q -t -f "${CMAKE_INSTALL_PREFIX}/share/icons/hicolor" TIMEOUT 120
+                    RESULT_VARIABLE ignored OUTPUT_QUIET ERROR_QUIET)
+  endif()
 endif()

@@ -364,6 +364,9 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
     filtering = true;
   }
   QApplication::setApplicationName(DecodeBytes(Name));
+  // The window's class on X11 is the application name ("Tarvo!", the desktop entry's StartupWMClass); Wayland
+  // compositors match windows to the entry by this id instead.
+  QApplication::setDesktopFileName(QStringLiteral("tarvo"));
   QApplication::setQuitOnLastWindowClosed(false);
   // Over the style Qt chose (the desktop's, or one the user asked for), made afresh: the application deletes the
   // style it replaces.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/desktop/atomic_file.h"
+#include "platform/desktop/mime_handlers.h"
 #include "platform/desktop/profile.h"
 #include "platform/desktop/xdg_dirs.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 constexpr char kStartFileType[] = "application/x-tarvo-startfile";
 constexpr char kDesktopId[] = "tarvo.desktop";
+constexpr char kMimePackageName[] = "tarvo.xml";
 constexpr char kExecPlaceholder[] = "@TARVO_EXEC@";
 // The database tools take a second or two; a hung one must not hold up the start for long.
 constexpr int kToolTimeoutMs = 20000;
@@ -97,6 +99,18 @@ void RegisterStartFileType(const std::string& program, bool keepDefault = false)
   if (entry) RunTool("update-desktop-database", applications);
 }
 
+// A per-user registration is written only where the desktop lacks one for `program`: a copy installed system-wide
+// or in ~/.local registers itself, and per-user copies of its files would hide that install's later updates.
+bool RegistrationNeeded(const std::string& program) {
+  return !DesktopOpensTypeWith(kStartFileType, kMimePackageName, program);
+}
+
+// At a later start, with a default the user gave the type (`hasDefault`), any installed entry for `program` is
+// enough: the default stays the user's either way.
+bool CompletionNeeded(const std::string& program, bool hasDefault) {
+  return hasDefault ? !DesktopOffersTypeTo(kStartFileType, kMimePackageName, program) : RegistrationNeeded(program);
+}
+
 }  // namespace
 
 void RealiseSystemBroadcast(UINT msg, WPARAM, LPARAM lParam) {
@@ -107,7 +121,7 @@ void RealiseSystemBroadcast(UINT msg, WPARAM, LPARAM lParam) {
   if (length >= kValueCapacity - 1) return;
   value.resize(static_cast<std::size_t>(length));
   const std::string program = ProgramOfAssociation(value);
-  if (!program.empty()) RegisterStartFileType(program);
+  if (!program.empty() && RegistrationNeeded(program)) RegisterStartFileType(program);
 }
 
 void CompleteStartFileType(const std::string& program) {
@@ -123,7 +137,7 @@ void CompleteStartFileType(const std::string& program) {
        QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())) {
     return;
   }
-  RegisterStartFileType(program, hasDefault);
+  if (CompletionNeeded(program, hasDefault)) RegisterStartFileType(program, hasDefault);
 }
 
 std::string QuoteProgramPath(const std::string& path) {

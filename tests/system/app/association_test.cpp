@@ -411,6 +411,114 @@ INSTANTIATE_TEST_SUITE_P(
                                    "other.desktop"}),
     [](const testing::TestParamInfo<LaterStartCase>& info) { return std::string(info.param.name); });
 
+// An install that registers the launcher already (system-wide, or in ~/.local) --------------------------------
+
+// Every file under `folder`, so a test can say that nothing was written there.
+std::vector<std::string> FilesUnder(const std::string& folder) {
+  std::vector<std::string> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_directory()) files.push_back(entry.path().string());
+  }
+  return files;
+}
+
+struct InstalledCase {
+  const char* name;
+  // The Exec line of the installed entry, given this copy's path and the folder of the install.
+  std::function<std::string(const std::string& module, const std::string& prefix)> exec;
+  bool mimePackage;   // the install has the MIME package (and its database)
+  bool entriesCache;  // update-desktop-database ran on the install's entries
+  bool perUserWritten;
+};
+
+void PrintTo(const InstalledCase& c, std::ostream* os) { *os << c.name; }
+
+class InstalledTest : public AssociationTest, public testing::WithParamInterface<InstalledCase> {};
+
+TEST_P(InstalledTest, APerUserRegistrationOnlyWhereTheInstallDoesNotOpenStartFilesHere) {
+  const InstalledCase& c = GetParam();
+  const std::string module = InstallCopy("apps/lib/tarvo");
+  const std::string prefix = desktop_.root + "/system-data";
+  fs::create_directories(desktop_.root + "/bin");
+  fs::create_symlink(module, desktop_.root + "/bin/tarvo");
+  desktop_.Set("PATH", desktop_.root + "/bin:" + kSearchPath);
+  if (c.mimePackage) {
+    WriteBytes(prefix + "/mime/packages/tarvo.xml",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+               "  <mime-type type=\"application/x-tarvo-startfile\">\n"
+               "    <comment>Start File</comment>\n"
+               "    <glob pattern=\"*.str\" case-sensitive=\"false\"/>\n"
+               "  </mime-type>\n"
+               "</mime-info>\n");
+    RunTool("update-mime-database", {QString::fromStdString(prefix + "/mime")});
+  }
+  WriteBytes(prefix + "/applications/tarvo.desktop",
+             "[Desktop Entry]\nType=Application\nName=Tarvo\nExec=" + c.exec(module, prefix) +
+                 "\nMimeType=application/x-tarvo-startfile;\n");
+  if (c.entriesCache) RunTool("update-desktop-database", {QString::fromStdString(prefix + "/applications")});
+
+  AssociateStrFiles(module);
+  AssociateStrFiles(module);
+
+  EXPECT_EQ(Association(), module + " ^.str");
+  EXPECT_EQ(beeps_, std::vector<unsigned>{0xFFFF});
+  if (c.perUserWritten) {
+    EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), "\"" + module + "\" %f");
+    EXPECT_EQ(DefaultApplicationFor(kStartFileType), "tarvo.desktop");
+  } else {
+    EXPECT_EQ(FilesUnder(desktop_.data), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(MimeAppsFile()));
+    EXPECT_EQ(DefaultApplicationFor(kStartFileType), "tarvo.desktop");
+    const std::string document = desktop_.root + "/team.STR";
+    WriteBytes(document, "x\r\n");
+    EXPECT_EQ(ContentTypeOf(document), kStartFileType);
+  }
+}
+
+std::string ExecOf(const std::string& program) { return "\"" + program + "\" %f"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstalledTest,
+    testing::Values(InstalledCase{"ThisProgram", [](const std::string& m, const std::string&) { return ExecOf(m); },
+                                  true, true, false},
+                    InstalledCase{"ALinkToThisProgram",
+                                  [](const std::string&, const std::string& p) {
+                                    return ExecOf((fs::path(p).parent_path() / "bin/tarvo").string());
+                                  },
+                                  true, true, false},
+                    InstalledCase{"ItsBareNameOnThePath",
+                                  [](const std::string&, const std::string&) { return std::string("tarvo %f"); }, true,
+                                  true, false},
+                    InstalledCase{"EntriesWithoutTheirCache",
+                                  [](const std::string& m, const std::string&) { return ExecOf(m); }, true, false,
+                                  true},
+                    InstalledCase{"AnotherCopy",
+                                  [](const std::string&, const std::string&) { return ExecOf("/opt/elsewhere/tarvo"); },
+                                  true, true, true},
+                    InstalledCase{"ThisProgramWithoutTheType",
+                                  [](const std::string& m, const std::string&) { return ExecOf(m); }, false, true,
+                                  true}),
+    [](const testing::TestParamInfo<InstalledCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AssociationTest, ARegistrationAnEarlierStartWroteForThisProgramStays) {
+  const std::string module = InstallCopy("apps/lib/tarvo");
+  AssociateStrFiles(module);
+  // Another copy took the association over since; this one takes it back without writing the desktop's files.
+  WritePrivateProfileString("Extensions", "STR", "/opt/old/tarvo ^.str", WinIni().c_str());
+  auto before = RegistryState();
+  before.erase(WinIni());
+
+  AssociateStrFiles(module);
+
+  EXPECT_EQ(Association(), module + " ^.str");
+  EXPECT_EQ(beeps_.size(), 2u);
+  auto after = RegistryState();
+  after.erase(WinIni());
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(AssociationTest, AGarbageSystemProfileKeepsItsBytes) {
   WriteBytes(WinIni(), kGarbage);
   const std::string module = InstallCopy("apps/lib/tarvo");
