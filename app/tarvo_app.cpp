@@ -5,12 +5,14 @@
 
 #include "app/command_line.h"
 #include "app/settings.h"
+#include "dialog/autorun_trust.h"
 #include "dialog/start_file_format.h"
 #include "dialog/tarvo_dialog.h"
-#include "platform/desktop/atomic_file.h"
 #include "platform/application/display.h"
-#include "platform/dialogs/message_box.h"
 #include "platform/base/xmsg.h"
+#include "platform/desktop/atomic_file.h"
+#include "platform/desktop/start_file_trust.h"
+#include "platform/dialogs/message_box.h"
 
 std::string ModulePath;
 std::string StartFileArg;
@@ -44,11 +46,23 @@ SDIDecFrame::SDIDecFrame(TWindow* parent, const char* title, TWindow* client, bo
   AssignMenu(100);
 }
 
-// Whether the Start File at `path` starts its entries by itself: it carries the AutoRun mark.
-static bool RunsByItself(const std::string& path) {
-  if (path.empty()) return false;
+// What the Start File at `path` does by itself once its window is shown.
+enum class ByItself { Nothing, Starts, Refused };
+
+// A file marked AutoRun starts its entries, unless it is not trusted and has checked entries to start: then, with
+// nobody to ask, it starts nothing, and standard error says why and how to trust it.
+static ByItself WhatRunsByItself(const std::string& path) {
+  if (path.empty()) return ByItself::Nothing;
   const FileReadResult file = ReadWholeFile(path);
-  return file.ok && ParseStartFile(file.bytes).autoRun;
+  if (!file.ok) return ByItself::Nothing;
+  const StartFileContent content = ParseStartFile(file.bytes);
+  if (!content.autoRun) return ByItself::Nothing;
+  const StartFileTrust trust = CheckStartFileTrust(path);
+  const int count = CheckedItemCount(content.lines);
+  if (IsTrusted(trust) || count == 0) return ByItself::Starts;
+  const std::string notice = UntrustedAutoRunNotice(path, trust, count);
+  std::fwrite(notice.data(), 1, notice.size(), stderr);
+  return ByItself::Refused;
 }
 
 // A display that was named but cannot be reached is said. An AutoRun file still has its entries started, on the
@@ -57,7 +71,7 @@ static bool ReachDisplayOrRunWithoutOne() {
   const DisplayChoice display = ChooseDisplay();
   if (display.unreachable.empty()) return true;
   for (const std::string& problem : display.unreachable) std::fprintf(stderr, "tarvo: %s\n", problem.c_str());
-  if (!RunsByItself(StartFileArg)) return false;
+  if (WhatRunsByItself(StartFileArg) != ByItself::Starts) return false;
   std::fprintf(stderr, "tarvo: no window can be shown; the checked entries of %s are started without one\n",
                StartFileArg.c_str());
   UseOffscreenPlatform();

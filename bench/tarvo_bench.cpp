@@ -84,7 +84,8 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// An AutoRun Start File of `entries` entries, each /bin/true from `folder`.
+// An AutoRun Start File of `entries` entries, each /bin/true from `folder`, marked executable as the launcher's own
+// save marks one, so that it starts at once.
 std::string AutoRunFile(const std::string& dir, const std::string& name, int entries, const std::string& folder,
                         const char* showMode, bool checked) {
   LaunchEntry entry;
@@ -95,6 +96,7 @@ std::string AutoRunFile(const std::string& dir, const std::string& name, int ent
   const std::vector<std::string> items(static_cast<std::size_t>(entries), JoinEntry(entry));
   const std::string path = dir + "/" + name;
   WriteFile(path, FormatStartFile(true, items));
+  chmod(path.c_str(), 0744);
   return path;
 }
 

@@ -9,8 +9,9 @@
 #include "dialog/start_file_format.h"
 #include "dialog/tarvo_dialog.h"
 #include "platform/desktop/atomic_file.h"
-#include "platform/dialogs/file_dialog.h"
 #include "platform/desktop/file_stamp.h"
+#include "platform/desktop/start_file_trust.h"
+#include "platform/dialogs/file_dialog.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
   if (Parent) Parent->SetCaption(CaptionPrefix + "[" + path + "]");
   StartFileName = WholePath(path);
   StartFileStamp = stamp;
+  StartFileTrustLevel = CheckStartFileTrust(path);
   EnterFolderOf(path);
   ListChanged = 0;
   ProgramList->SetSelIndex(0);
@@ -101,7 +103,18 @@ void tarvoTDLGClient::SaveStartFile(const std::string& path) {
                kProblemCaption, MB_OK | MB_ICONSTOP);
     return;
   }
-  if (opened) StartFileStamp = StampFile(StartFileName, bytes);
+  // A file saved with AutoRun is one the user made to start by itself, so it carries the mark of a trusted file;
+  // without AutoRun it needs none.
+  const TrustMarkResult marked = SetTrustMark(path, autoRun);
+  if (!marked.ok) {
+    MessageBox("The Start File\n" + path + "\nwas saved, but it cannot be " +
+                   (autoRun ? "marked as trusted for AutoRun" : "unmarked as trusted") + ".\n\n" + marked.error,
+               kProblemCaption, MB_OK | MB_ICONEXCLAMATION);
+  }
+  if (opened) {
+    StartFileStamp = StampFile(StartFileName, bytes);
+    StartFileTrustLevel = CheckStartFileTrust(StartFileName);
+  }
   ListChanged = 0;
   ChecksChanged = 0;
 }

@@ -110,7 +110,7 @@ void tarvoTDLGClient::EvNCPaint() {
   DefaultProcessing();
   if (FirstNcPaint == 1 && AutoRunPending == 1) {
     AutoRunPending = 0;
-    CmStartAll();
+    if (MayAutoRun()) CmStartAll();
   }
   FirstNcPaint = 0;
 }

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "launch/launch_entry.h"
-#include "platform/controls/controls.h"
 #include "platform/application/dialog.h"
+#include "platform/controls/controls.h"
 #include "platform/desktop/file_stamp.h"
+#include "platform/desktop/start_file_trust.h"
 #include "platform/shell/window_state.h"
 
 class TQelCheckList;
@@ -94,6 +95,9 @@ class tarvoTDLGClient : public TDialog {
   // The dialog itself.
   HBRUSH EvCtlColor(HDC dc, HWND control, uint ctlType);
   void EvNCPaint();
+  // Whether the loaded file's AutoRun may start its entries now: the file is trusted, or the user says so when
+  // asked. Without anyone to ask, an untrusted file starts nothing and the program ends with status 1.
+  bool MayAutoRun();
   LRESULT EvCheckClick(WPARAM wParam, LPARAM lParam);
   void CmAutoRun();
   void CmExitButton();
@@ -108,6 +112,8 @@ class tarvoTDLGClient : public TDialog {
   std::string StartFileName;
   // The open Start File as it was loaded or last saved, to notice another program's change before a save.
   FileStamp StartFileStamp;
+  // Whether the open Start File is one the user trusts to start its entries by itself, as it was when loaded.
+  StartFileTrust StartFileTrustLevel = StartFileTrust::Unknown;
   LaunchEntry CurrentEntry;
   // Cleared at the dialog's first non-client paint; the dialog lives as long as the program.
   uint16 FirstNcPaint = 1;

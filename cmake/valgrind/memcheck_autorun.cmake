@@ -27,6 +27,8 @@ file(WRITE ${start_file}
   "/usr/bin/touch '${ran}-minimized'${sep}/${sep}1${sep}${checked}\r\n"
   "/usr/bin/touch '${ran}-maximized'${sep}${sep}2${sep}${checked}\r\n"
   "/usr/bin/touch '${ran}-unchecked'${sep}/${sep}0${sep}0")
+# Marked executable for its owner, as the launcher marks a file it saves with AutoRun: a trusted file.
+file(CHMOD ${start_file} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ WORLD_READ)
 
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env

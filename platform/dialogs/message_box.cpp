@@ -4,8 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/window/native_window_p.h"
 #include "platform/drawing/text_codec_p.h"
+#include "platform/window/native_window_p.h"
 
 namespace {
 
@@ -30,14 +30,9 @@ bool CanShowMessageBoxes() {
   return QGuiApplication::platformName() != QLatin1String("offscreen");
 }
 
-int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) {
-  if (Responder()) return Responder()(MessageBoxRequest{owner, std::string(text), std::string(caption), type});
+namespace {
 
-  QWidget* parent = WidgetOf(owner);
-  QMessageBox box(parent ? parent->window() : nullptr);
-  box.setWindowTitle(TitleText(caption));
-  box.setText(DecodeBytes(text));
-  box.setTextFormat(Qt::PlainText);
+void SetIcon(QMessageBox& box, UINT type) {
   switch (type & 0xF0) {
     case MB_ICONSTOP:
       box.setIcon(QMessageBox::Critical);
@@ -54,6 +49,19 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
     default:
       break;
   }
+}
+
+}  // namespace
+
+int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) {
+  if (Responder()) return Responder()(MessageBoxRequest{owner, std::string(text), std::string(caption), type, {}});
+
+  QWidget* parent = WidgetOf(owner);
+  QMessageBox box(parent ? parent->window() : nullptr);
+  box.setWindowTitle(TitleText(caption));
+  box.setText(DecodeBytes(text));
+  box.setTextFormat(Qt::PlainText);
+  SetIcon(box, type);
   switch (type & 0x0F) {
     case MB_YESNOCANCEL:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -85,6 +93,34 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
     default:
       return (type & 0x0F) == MB_OK ? IDOK : IDCANCEL;
   }
+}
+
+int ChooseButton(HWND owner, std::string_view text, std::string_view caption, UINT type,
+                 const std::vector<std::string>& buttons, int defaultButton, int escapeButton) {
+  if (Responder()) return Responder()(MessageBoxRequest{owner, std::string(text), std::string(caption), type, buttons});
+
+  QWidget* parent = WidgetOf(owner);
+  QMessageBox box(parent ? parent->window() : nullptr);
+  box.setWindowTitle(TitleText(caption));
+  box.setText(DecodeBytes(text));
+  box.setTextFormat(Qt::PlainText);
+  SetIcon(box, type);
+  std::vector<QPushButton*> made;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    // The escape answer takes the place the style gives a refusal; the others keep their order.
+    const auto role = static_cast<int>(i) == escapeButton ? QMessageBox::RejectRole : QMessageBox::ActionRole;
+    made.push_back(box.addButton(DecodeBytes(buttons[i]), role));
+  }
+  const auto at = [&](int index) {
+    return index >= 0 && index < static_cast<int>(made.size()) ? made[static_cast<std::size_t>(index)] : nullptr;
+  };
+  if (QPushButton* button = at(defaultButton)) box.setDefaultButton(button);
+  if (QPushButton* button = at(escapeButton)) box.setEscapeButton(button);
+  box.exec();
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    if (box.clickedButton() == made[i]) return static_cast<int>(i);
+  }
+  return escapeButton;
 }
 
 void SetBeepObserver(std::function<void(unsigned)> observer) { BeepObserver() = std::move(observer); }

@@ -24,8 +24,8 @@
 
 #include "app/settings.h"
 #include "platform/desktop/file_types.h"
-#include "platform/dialogs/message_box.h"
 #include "platform/desktop/profile.h"
+#include "platform/dialogs/message_box.h"
 #include "support/file_bytes.h"
 #include "support/scoped_desktop.h"
 

@@ -88,6 +88,7 @@ TEST_F(CommandLineTest, EachArgumentListPrintsAndEndsAsItShould) {
       << Entry(Probe() + " after", "", "4194304");
   // A file named like an option, opened after "--": an AutoRun file, so the window starts it and ends by itself.
   std::ofstream(Path("--auto.STR"), std::ios::binary) << "AutoRun\r\n" << Entry(Probe() + " dashed", "", "4194304");
+  MarkTrusted(Path("--auto.STR"));
 
   const std::string usageHint = kUsageHint;
   struct Case {

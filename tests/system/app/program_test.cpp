@@ -1,4 +1,5 @@
 // The real program as a user starts it: on a real X server, and with no display at all.
+#include <gtest/gtest.h>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -7,9 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <string>
 
+#include "support/file_bytes.h"
 #include "support/probe_log.h"
 #include "support/x_server.h"
 
@@ -68,7 +69,8 @@ TEST_F(ProgramTest, StartsWithoutArgumentsAsAFixedSizeWindowCalledZentrova) {
   const std::string hints = Output("xprop", {"-id", QString::fromStdString(window), "WM_NORMAL_HINTS"}, env_);
   const auto size = [&hints](const std::string& label) {
     const std::size_t at = hints.find(label);
-    return at == std::string::npos ? std::string() : hints.substr(at + label.size(), hints.find('\n', at) - at - label.size());
+    return at == std::string::npos ? std::string()
+                                   : hints.substr(at + label.size(), hints.find('\n', at) - at - label.size());
   };
   EXPECT_FALSE(size("minimum size: ").empty()) << hints;
   EXPECT_EQ(size("minimum size: "), size("maximum size: ")) << hints;
@@ -79,7 +81,9 @@ TEST_F(ProgramTest, OnlyTheFirstArgumentIsTheStartFileAndTheCaptionShowsItAsPass
   XServer x;
   if (x.Display().empty()) GTEST_SKIP() << "Xvfb is not installed";
   env_.insert("DISPLAY", QString::fromStdString(x.Display()));
-  std::ofstream(Path("Work.STR"), std::ios::binary) << "/bin/true\xFE/bin/\xFE" "0\xFE" "0";
+  std::ofstream(Path("Work.STR"), std::ios::binary) << "/bin/true\xFE/bin/\xFE"
+                                                       "0\xFE"
+                                                       "0";
   program_.setProcessEnvironment(env_);
   program_.setWorkingDirectory(home_.path());
   program_.start(QString::fromStdString(Program()), {"Work.STR", "Other.STR", "--third"});
@@ -92,11 +96,11 @@ TEST_F(ProgramTest, WithoutADisplayAnAutoRunFileStillStartsItsEntriesAndEnds) {
   env_.remove("DISPLAY");
   const std::string probe = std::string(std::getenv("TARVO_TEST_BIN")) + "/probe";
   const char sep = '\xFE';
-  std::ofstream(Path("auto.STR"), std::ios::binary)
-      << "AutoRun\r\n"
-      << probe << " first" << sep << sep << "0" << sep << "4194304\r\n"
-      << probe << " skipped" << sep << sep << "0" << sep << "0\r\n"
-      << probe << " second" << sep << sep << "0" << sep << "4194304";
+  std::ofstream(Path("auto.STR"), std::ios::binary) << "AutoRun\r\n"
+                                                    << probe << " first" << sep << sep << "0" << sep << "4194304\r\n"
+                                                    << probe << " skipped" << sep << sep << "0" << sep << "0\r\n"
+                                                    << probe << " second" << sep << sep << "0" << sep << "4194304";
+  MarkTrusted(Path("auto.STR"));
   program_.setProcessEnvironment(env_);
   program_.start(QString::fromStdString(Program()), {QString::fromStdString(Path("auto.STR"))});
   ASSERT_TRUE(program_.waitForFinished(20000)) << "the program did not end by itself";

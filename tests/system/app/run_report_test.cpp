@@ -88,10 +88,12 @@ class RunReportTest : public testing::Test {
     return env;
   }
 
-  // The AutoRun file (or a plain one) with these items.
-  std::string StartFile(bool autoRun, const std::vector<std::string>& items) const {
+  // The AutoRun file (or a plain one) with these items, marked as the launcher's own save marks an AutoRun file
+  // unless `trusted` is false.
+  std::string StartFile(bool autoRun, const std::vector<std::string>& items, bool trusted = true) const {
     const fs::path file = Work() / (autoRun ? "auto.STR" : "plain.STR");
     WriteBytes(file, FormatStartFile(autoRun, items));
+    if (autoRun && trusted) MarkTrusted(file);
     return file.string();
   }
 
@@ -162,12 +164,13 @@ TEST_F(RunReportTest, StartsThatAllWorkEndWithStatusZero) {
   EXPECT_EQ(ProbeNames(2).size(), 2u);
 }
 
-// DISPLAY names a display where no server runs: the program says so and ends, unless an AutoRun file has entries to
-// start, which it starts without a window.
+// DISPLAY names a display where no server runs: the program says so and ends, unless a trusted AutoRun file has
+// entries to start, which it starts without a window. An untrusted one cannot ask, so it starts nothing.
 struct UnreachableCase {
   const char* name;
   bool autoRun;
   bool waylandOnly;  // WAYLAND_DISPLAY names a socket that is not there, and DISPLAY is not set
+  bool trusted;
   int exitCode;
   std::vector<std::string> probes;
 };
@@ -181,21 +184,24 @@ TEST_P(UnreachableDisplayTest, IsSaid) {
   const std::string display = UnservedDisplay();
   QProcessEnvironment env = Environment(c.waylandOnly ? "" : display);
   if (c.waylandOnly) env.insert("WAYLAND_DISPLAY", "tarvo-no-such-compositor");
-  Run(env, StartFile(c.autoRun, {Item(Probe() + " entry", Work())}));
+  Run(env, StartFile(c.autoRun, {Item(Probe() + " entry", Work())}, c.trusted));
   EXPECT_EQ(ExitCode(), c.exitCode);
   const std::string errors = Errors();
   const std::string said = c.waylandOnly ? "tarvo: cannot open Wayland display tarvo-no-such-compositor"
                                          : "tarvo: cannot open display " + display;
   EXPECT_EQ(errors.rfind(said + "\n", 0), 0u) << errors;
-  EXPECT_EQ(errors.find("no window can be shown") != std::string::npos, c.autoRun) << errors;
+  EXPECT_EQ(errors.find("no window can be shown") != std::string::npos, c.autoRun && c.trusted) << errors;
+  EXPECT_EQ(errors.find("is marked AutoRun but is not trusted") != std::string::npos, c.autoRun && !c.trusted)
+      << errors;
   EXPECT_EQ(ProbeNames(c.probes.size()), c.probes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreachableDisplayTest,
-                         testing::Values(UnreachableCase{"PlainStartFile", false, false, 1, {}},
-                                         UnreachableCase{"AutoRunFile", true, false, 0, {"entry"}},
-                                         UnreachableCase{"PlainStartFileOnWayland", false, true, 1, {}},
-                                         UnreachableCase{"AutoRunFileOnWayland", true, true, 0, {"entry"}}),
+                         testing::Values(UnreachableCase{"PlainStartFile", false, false, true, 1, {}},
+                                         UnreachableCase{"AutoRunFile", true, false, true, 0, {"entry"}},
+                                         UnreachableCase{"UntrustedAutoRunFile", true, false, false, 1, {}},
+                                         UnreachableCase{"PlainStartFileOnWayland", false, true, true, 1, {}},
+                                         UnreachableCase{"AutoRunFileOnWayland", true, true, true, 0, {"entry"}}),
                          [](const testing::TestParamInfo<UnreachableCase>& info) {
                            return std::string(info.param.name);
                          });

@@ -180,6 +180,7 @@ TEST_P(StartFileProgramTest, AutoRunStartsTheCheckedEntriesInOrderAndEnds) {
   WriteBytes(Work() / "auto.STR",
              FormatStartFile(true, {ProbeItem("one", start, true), ProbeItem("two", start, false),
                                     ProbeItem("three", work, true), ProbeItem("four", start, true)}));
+  MarkTrusted(Work() / "auto.STR");
   Run({QString::fromStdString((Work() / "auto.STR").string())});
   ASSERT_TRUE(Ended()) << "the program did not end by itself";
   EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
@@ -226,6 +227,7 @@ TEST_P(StartFileProgramTest, AutoRunLeavesEntriesItDidNotWriteByteForByte) {
   const std::string bytes = OddStartFile(true, "odd", work);
   const fs::path file = Work() / "odd.STR";
   WriteBytes(file, bytes);
+  MarkTrusted(file);
   const auto past = MakeOld(file);
 
   Run({QString::fromStdString(file.string())});

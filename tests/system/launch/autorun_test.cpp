@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "launch/launch_entry.h"
+#include "support/file_bytes.h"
 #include "support/launch_desktop.h"
 #include "support/probe_log.h"
 
@@ -71,6 +72,7 @@ TEST_F(AutoRunTest, StartsTheCheckedEntriesEndsAndLeavesThemRunning) {
                                              << Item("{apps}/probe skipped", "{start}", false) << "\r\n"
                                              << Item("report.tarvodoc", "{docs}", true) << "\r\n"
                                              << Item("{apps}/probe last", "", true);
+  MarkTrusted(startFile);
   setenv("TARVO_PROBE_LOG", log_.c_str(), 1);
   setenv("TARVO_PROBE_SLEEP", "30", 1);
 
