@@ -2,18 +2,18 @@
 
 #include <cstddef>
 
+#include "platform/base/text.h"
+
 namespace {
 
 // Only this many characters at the end of an item are searched for the separator before the last field.
 constexpr std::size_t kLastFieldWindow = 19;
 constexpr int kBoxInset = 3;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 // Leading blanks, an optional sign, then digits up to the first other character; no digits read as 0.
 long long ReadDecimal(const std::string& field) {
   std::size_t i = 0;
-  while (i < field.size() && IsBlank(field[i])) ++i;
+  while (i < field.size() && IsCSpace(field[i])) ++i;
   bool negative = false;
   if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
   long long value = 0;

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/base/text.h"
 #include "platform/base/wintypes.h"
 
 namespace {
@@ -11,8 +12,6 @@ constexpr auto npos = std::string_view::npos;
 // Into the field's own buffer: "Start all" splits every item into the same entry.
 void Clip(std::string& field, std::string_view text, std::size_t capacity) { field.assign(text.substr(0, capacity)); }
 
-// The C locale's white space, so the number reads as strtol would read it.
-constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -95,7 +94,7 @@ std::string FolderOfPath(std::string_view path) {
 
 std::int32_t ParseFlagsNumber(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
+  while (i < text.size() && IsCSpace(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';

@@ -36,6 +36,7 @@
 #include "showstate/watchdog.h"
 #include "showstate/window_watcher.h"
 #include "platform/base/wintypes.h"
+#include "platform/shell/self_path.h"
 
 namespace {
 
@@ -49,9 +50,8 @@ constexpr int kServed = 0;
 constexpr std::chrono::milliseconds kStuckAfter{1000};
 
 std::string OwnExecutable() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string("/proc/self/exe");
+  std::string path = SelfPath();
+  return path.empty() ? std::string("/proc/self/exe") : path;
 }
 
 void DiscardInput() {

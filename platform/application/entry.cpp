@@ -1,13 +1,12 @@
 // The process entry: answers the options that need no window, then hands the program's full path and its
 // arguments to OwlMain.
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/application/application.h"
 #include "platform/drawing/font_warmup_p.h"
+#include "platform/shell/self_path.h"
 
 int OwlMain(int argc, char* argv[]);
 int OwlOptions(int argc, char* argv[]);
@@ -17,9 +16,8 @@ int main(int argc, char* argv[]) {
   if (const int status = OwlOptions(argc, argv); status >= 0) return status;
   StartFontWarmUp();
   // Argument 0 is the program's resolved full path, whatever name it was started by.
-  std::error_code error;
-  std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
-  if (error || self.empty()) self = argc > 0 && argv[0] ? argv[0] : "tarvo";
+  std::string self = SelfPath();
+  if (self.empty()) self = argc > 0 && argv[0] ? argv[0] : "tarvo";
   std::vector<char*> args(argv, argv + argc);
   if (args.empty()) args.push_back(nullptr);
   args[0] = self.data();

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/text.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/desktop/mime_handlers.h"
 #include "platform/desktop/profile.h"
@@ -29,18 +30,6 @@ constexpr char kExecPlaceholder[] = "@TARVO_EXEC@";
 constexpr int kToolTimeoutMs = 20000;
 // Longer than any path the system accepts; a longer value cannot name a program.
 constexpr int kValueCapacity = 8192;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// Section names match ignoring letter case, as in the profiles.
-bool SameText(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 QString Path(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
@@ -115,7 +104,7 @@ bool CompletionNeeded(const std::string& program, bool hasDefault) {
 
 void RealiseSystemBroadcast(UINT msg, WPARAM, LPARAM lParam) {
   if (msg != WM_WININICHANGE || lParam == 0) return;
-  if (!SameText(reinterpret_cast<const char*>(lParam), "Extensions")) return;
+  if (!EqualsIgnoringAsciiCase(reinterpret_cast<const char*>(lParam), "Extensions")) return;
   std::string value(kValueCapacity, '\0');
   const int length = GetProfileString("Extensions", "STR", "", value.data(), kValueCapacity);
   if (length >= kValueCapacity - 1) return;
@@ -152,7 +141,7 @@ std::string QuoteProgramPath(const std::string& path) {
 
 std::string ProgramOfAssociation(const std::string& value) {
   std::size_t i = 0;
-  while (i < value.size() && IsBlank(value[i])) ++i;
+  while (i < value.size() && IsSpaceOrTab(value[i])) ++i;
   std::string program;
   if (i < value.size() && value[i] == '"') {
     for (++i; i < value.size() && value[i] != '"'; ++i) {
@@ -161,7 +150,7 @@ std::string ProgramOfAssociation(const std::string& value) {
     }
     return program;
   }
-  while (i < value.size() && !IsBlank(value[i])) program += value[i++];
+  while (i < value.size() && !IsSpaceOrTab(value[i])) program += value[i++];
   return program;
 }
 

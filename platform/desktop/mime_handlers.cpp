@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/desktop/xdg_dirs.h"
 
 namespace {
@@ -21,12 +22,6 @@ namespace {
 constexpr qint64 kMaxKeyFileBytes = qint64{1} << 20;
 
 QString Path(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-  return text;
-}
 
 // The value of `key` in `group` of a file in the desktop's key-file format; nothing when the file, group or key is
 // missing.
@@ -39,7 +34,7 @@ std::optional<std::string> KeyFileValue(const std::string& path, std::string_vie
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string_view line = Trimmed(std::string_view(text).substr(start, end - start));
+    const std::string_view line = TrimBlanks(std::string_view(text).substr(start, end - start));
     start = end + 1;
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[') {
@@ -47,8 +42,8 @@ std::optional<std::string> KeyFileValue(const std::string& path, std::string_vie
       continue;
     }
     const std::size_t equals = line.find('=');
-    if (inGroup && equals != std::string_view::npos && Trimmed(line.substr(0, equals)) == key) {
-      return std::string(Trimmed(line.substr(equals + 1)));
+    if (inGroup && equals != std::string_view::npos && TrimBlanks(line.substr(0, equals)) == key) {
+      return std::string(TrimBlanks(line.substr(equals + 1)));
     }
   }
   return std::nullopt;
@@ -60,7 +55,7 @@ std::vector<std::string> SplitList(std::string_view value) {
   while (start <= value.size()) {
     std::size_t end = value.find(';', start);
     if (end == std::string_view::npos) end = value.size();
-    const std::string_view item = Trimmed(value.substr(start, end - start));
+    const std::string_view item = TrimBlanks(value.substr(start, end - start));
     if (!item.empty()) items.emplace_back(item);
     start = end + 1;
   }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/desktop/xdg_dirs.h"
 
@@ -21,21 +22,6 @@ namespace {
 // Profiles are a few lines; anything far larger is not one of ours and is left alone.
 constexpr off_t kMaxProfileBytes = 8 * 1024 * 1024;
 constexpr char kSystemProfile[] = "WIN.INI";
-
-std::string_view Trim(std::string_view text) {
-  // CR too, which a last line without LF keeps.
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
 
 // One line of a profile: the text without its line ending, and where the next line begins.
 struct Line {
@@ -65,10 +51,10 @@ std::string_view TextOf(const std::string& content, const Line& line) {
 
 // "[name]" gives the name; a header without its closing bracket runs to the end of the line.
 std::optional<std::string_view> SectionHeader(std::string_view text) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   if (text.empty() || text.front() != '[') return std::nullopt;
   text.remove_prefix(1);
-  return Trim(text.substr(0, text.find(']')));
+  return TrimBlanks(text.substr(0, text.find(']')));
 }
 
 struct KeyLine {
@@ -77,11 +63,11 @@ struct KeyLine {
 };
 
 std::optional<KeyLine> KeyValue(std::string_view text) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   if (text.empty() || text.front() == ';' || text.front() == '[') return std::nullopt;
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) return std::nullopt;
-  return KeyLine{Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
+  return KeyLine{TrimBlanks(text.substr(0, equals)), TrimBlanks(text.substr(equals + 1))};
 }
 
 // Where a section and a key are in the lines of a profile. The first section of the name counts.
@@ -99,10 +85,10 @@ Place Find(const std::string& content, const std::vector<Line>& lines, std::stri
       if (header) break;
       if (!place.key && !key.empty()) {
         const std::optional<KeyLine> entry = KeyValue(TextOf(content, lines[i]));
-        if (entry && SameName(entry->key, key)) place.key = i;
+        if (entry && EqualsIgnoringAsciiCase(entry->key, key)) place.key = i;
       }
       place.end = i + 1;
-    } else if (header && SameName(*header, section)) {
+    } else if (header && EqualsIgnoringAsciiCase(*header, section)) {
       place.header = i;
       place.end = i + 1;
     }
@@ -172,7 +158,7 @@ bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != 
 bool Storable(const char* section, const char* key, const char* value) {
   if (HasLineBreak(section) || std::string_view(section).find(']') != std::string_view::npos) return false;
   if (key) {
-    const std::string_view name = Trim(key);
+    const std::string_view name = TrimBlanks(key);
     if (name.empty() || HasLineBreak(name) || name.find('=') != std::string_view::npos || name.front() == ';' ||
         name.front() == '[') {
       return false;
@@ -189,7 +175,7 @@ std::string LineEndingOf(const std::string& content) {
 // The profile after the write; equal to `content` when nothing changes.
 std::string Edited(const std::string& content, std::string_view section, const char* key, const char* value) {
   const std::vector<Line> lines = SplitLines(content);
-  const Place place = Find(content, lines, Trim(section), key ? Trim(key) : std::string_view());
+  const Place place = Find(content, lines, TrimBlanks(section), key ? TrimBlanks(key) : std::string_view());
   const std::string eol = LineEndingOf(content);
   std::string result = content;
 
@@ -208,12 +194,12 @@ std::string Edited(const std::string& content, std::string_view section, const c
     result.replace(line.begin, line.length, text);
     return result;
   }
-  const std::string entry = std::string(Trim(key)) + "=" + value + eol;
+  const std::string entry = std::string(TrimBlanks(key)) + "=" + value + eol;
   if (place.header) {
     // After the section's last line that is not blank, so the blank line before the next section stays.
     std::size_t last = *place.header;
     for (std::size_t i = *place.header + 1; i < place.end; ++i) {
-      if (!Trim(TextOf(content, lines[i])).empty()) last = i;
+      if (!TrimBlanks(TextOf(content, lines[i])).empty()) last = i;
     }
     const Line& after = lines[last];
     const bool unterminated = after.next == after.begin + after.length;
@@ -223,9 +209,9 @@ std::string Edited(const std::string& content, std::string_view section, const c
   if (!lines.empty()) {
     const Line& tail = lines.back();
     if (tail.next == tail.begin + tail.length) result += eol;
-    if (!Trim(TextOf(content, tail)).empty()) result += eol;
+    if (!TrimBlanks(TextOf(content, tail)).empty()) result += eol;
   }
-  result += "[" + std::string(Trim(section)) + "]" + eol + entry;
+  result += "[" + std::string(TrimBlanks(section)) + "]" + eol + entry;
   return result;
 }
 
@@ -242,7 +228,7 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
   if (profile.result != LoadResult::Loaded) return CopyOut(fallback, buffer, size);
   const std::string& content = profile.content;
   const std::vector<Line> lines = SplitLines(content);
-  const Place place = Find(content, lines, Trim(section), Trim(key));
+  const Place place = Find(content, lines, TrimBlanks(section), TrimBlanks(key));
   if (!place.key) return CopyOut(fallback, buffer, size);
   return CopyOut(Unquoted(KeyValue(TextOf(content, lines[*place.key]))->value), buffer, size);
 }

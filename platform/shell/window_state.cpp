@@ -1,5 +1,6 @@
 #include "platform/shell/window_state.h"
 
+#include "platform/shell/self_path.h"
 #include "platform/shell/child_reaper_p.h"
 #include "platform/shell/detached_spawn.h"
 
@@ -40,10 +41,8 @@ bool HasX11Display() { return Set("DISPLAY"); }
 
 const std::string& HelperBesideProgram() {
   static const std::string path = [] {
-    char exe[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (length <= 0) return std::string();
-    std::string folder(exe, static_cast<std::size_t>(length));
+    std::string folder = SelfPath();
+    if (folder.empty()) return std::string();
     folder.erase(folder.rfind('/') + 1);
     return folder + kHelperName;
   }();
