@@ -135,6 +135,8 @@ else()
     set(document "${sandbox}/team.str")
     string(ASCII 254 separator)
     file(WRITE "${document}" "AutoRun\r\ntouch '${marker}'${separator}${sandbox}/${separator}0${separator}4194304\r\n")
+    # Marked as the launcher marks the AutoRun files it saves, so that it starts them at once.
+    file(CHMOD "${document}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ WORLD_READ)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=DESKTOP_STARTUP_ID
                             "HOME=${sandbox}/home" "XDG_CONFIG_HOME=${sandbox}/config" "XDG_DATA_HOME=${sandbox}/data"
                             "XDG_CACHE_HOME=${sandbox}/cache" "XDG_CONFIG_DIRS=${sandbox}/config-dirs"
