@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QWindow>
 #include <cstdlib>
 #include <utility>
@@ -89,6 +90,11 @@ class FrameWindow : public QMainWindow, public TNativeWindow {
         }
       });
     }
+    // F10 opens the first menu, as on the other desktops.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+      if (!menuBar()->actions().isEmpty()) menuBar()->setActiveAction(menuBar()->actions().constFirst());
+    });
   }
 
  protected:
@@ -206,13 +212,16 @@ void TFrameWindow::CmExit() {
 
 namespace {
 
-// The command route: the focused window and its parents up to the frame, then the frame itself.
+// The command route: the focused window and its parents up to the frame, then the frame itself. While a menu is
+// open, or the menu bar has the keyboard (Alt, F10), the focus is elsewhere for the moment, and the focused window is
+// the client's control that had it last.
 std::vector<TWindow*> CommandRoute(TFrameWindow& frame) {
   std::vector<TWindow*> route;
-  QWidget* frameWidget = WidgetOf(frame.HWindow);
+  QWidget* client = frame.GetClientWindow() ? WidgetOf(frame.GetClientWindow()->HWindow) : nullptr;
   QWidget* focus = QApplication::focusWidget();
+  if (client && !(focus && client->isAncestorOf(focus))) focus = client->focusWidget();
   HWND start = nullptr;
-  if (focus && frameWidget && frameWidget->isAncestorOf(focus)) start = HandleOfWidget(focus);
+  if (focus && client && (focus == client || client->isAncestorOf(focus))) start = HandleOfWidget(focus);
   if (!start && frame.GetClientWindow()) start = frame.GetClientWindow()->HWindow;
   for (HWND h = start; h; h = h->parent) {
     if (h->object) route.push_back(h->object);

@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/controls/list_items_p.h"
 #include "platform/dialogs/cursor_scope_p.h"
+#include "platform/dialogs/resource.h"
 #include "platform/drawing/device_context.h"
 #include "platform/drawing/gdi.h"
-#include "platform/controls/list_items_p.h"
 #include "platform/window/native_window_p.h"
-#include "platform/dialogs/resource.h"
 
 namespace {
 
@@ -305,9 +305,13 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
 
   void Paint() {
     RepaintRequested = false;
-    const QSize size = viewport()->size();
-    if (Image.size() != size) {
-      Image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    // The image has the pixel ratio of the list's screen, so that items are drawn as sharp as the rest of the
+    // window; the drawing itself is in device-independent pixels.
+    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
+    const qreal ratio = viewport()->devicePixelRatioF();
+    if (Image.deviceIndependentSize().toSize() != size || Image.devicePixelRatio() != ratio) {
+      Image = QImage((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+      Image.setDevicePixelRatio(ratio);
       AllDirty = true;
     }
     if (AllDirty) {
