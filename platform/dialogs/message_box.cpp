@@ -4,8 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/window/native_window_p.h"
 #include "platform/drawing/text_codec_p.h"
+#include "platform/window/native_window_p.h"
 
 namespace {
 
@@ -17,6 +17,29 @@ std::function<int(const MessageBoxRequest&)>& Responder() {
 std::function<void(unsigned)>& BeepObserver() {
   static std::function<void(unsigned)> observer;
   return observer;
+}
+
+// A path has no blank where a line could break, and the box would grow past the screen to show it. In a word too
+// long for a line, a break is allowed after each slash (a zero-width space), so the box wraps it.
+QString WithPathBreaks(const QString& text) {
+  constexpr qsizetype kLongWord = 40;
+  const QChar breakHere(0x200B);
+  QString out;
+  out.reserve(text.size() + text.size() / 8);
+  qsizetype wordStart = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !text[i].isSpace()) continue;
+    const QStringView word = QStringView(text).mid(wordStart, i - wordStart);
+    for (qsizetype j = 0; j < word.size(); ++j) {
+      out += word[j];
+      if (word.size() > kLongWord && (word[j] == QLatin1Char('/') || word[j] == QLatin1Char('\\')) &&
+          j + 1 < word.size())
+        out += breakHere;
+    }
+    if (i < text.size()) out += text[i];
+    wordStart = i + 1;
+  }
+  return out;
 }
 
 }  // namespace
@@ -36,7 +59,7 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
   QWidget* parent = WidgetOf(owner);
   QMessageBox box(parent ? parent->window() : nullptr);
   box.setWindowTitle(TitleText(caption));
-  box.setText(DecodeBytes(text));
+  box.setText(WithPathBreaks(DecodeBytes(text)));
   box.setTextFormat(Qt::PlainText);
   switch (type & 0xF0) {
     case MB_ICONSTOP:
