@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTextLayout>
 #include <string>
+#include <vector>
 
 #include "platform/dialogs/message_box.h"
 #include "support/modal_answer.h"
@@ -16,6 +18,9 @@ struct Shown {
   QString text;
   int lines = 0;
   int width = 0;
+  int widestLine = 0;  // of the text laid out as the label wraps it
+  int labelWidth = 0;
+  std::vector<QString> lineEnds;  // the last character of every line but the last
 };
 
 Shown ShowAndRead(const std::string& text) {
@@ -25,6 +30,25 @@ Shown ShowAndRead(const std::string& text) {
     if (label) {
       shown.text = label->text();
       shown.lines = label->height() / label->fontMetrics().lineSpacing();
+      shown.labelWidth = label->contentsRect().width();
+      shown.widestLine =
+          label->fontMetrics()
+              .boundingRect(QRect(0, 0, shown.labelWidth, 100000), Qt::TextWordWrap | label->alignment(), label->text())
+              .width();
+      // The lines as the label breaks them where a word is longer than a line.
+      QTextLayout layout(label->text(), label->font());
+      QTextOption option;
+      option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(shown.labelWidth);
+      }
+      layout.endLayout();
+      for (int i = 0; i + 1 < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        shown.lineEnds.push_back(label->text().mid(line.textStart() + line.textLength() - 1, 1));
+      }
     }
     shown.width = box->width();
     box->accept();
@@ -34,12 +58,18 @@ Shown ShowAndRead(const std::string& text) {
 }
 
 TEST(MessageBoxTest, LongPathsWrapAndShowWhole) {
-  std::string path = "/home/ana";
-  for (int i = 0; i < 40; ++i) path += "/folder-with-a-long-name-" + std::to_string(i);
+  // Folders named by dates: a line may break after a slash before letters, but not before a digit.
+  std::string path = "/home/ana/backups";
+  for (int i = 0; i < 60; ++i) path += "/" + std::to_string(20260101 + i);
   path += "/Morning.STR";
   const std::string text = "The Start File " + path + " cannot be opened.";
   const Shown shown = ShowAndRead(text);
   EXPECT_GT(shown.lines, 2) << "the path wraps";
+  EXPECT_LE(shown.widestLine, shown.labelWidth) << "no line runs out of the box";
+  // Lines break between folders, so no folder's name is cut in two.
+  for (const QString& end : shown.lineEnds) {
+    EXPECT_TRUE(end == " " || end == QChar(0x200B) || end == "/") << end.toStdString();
+  }
   EXPECT_LE(shown.width, QGuiApplication::primaryScreen()->availableGeometry().width());
   QString read = shown.text;
   read.remove(QChar(0x200B));
