@@ -114,6 +114,8 @@ class DialogWindow : public QFrame, public TNativeWindow {
  public:
   DialogWindow(QWidget* parent, HWND parentHandle, int id)
       : QFrame(parent), TNativeWindow(this, parentHandle, id, CTLCOLOR_DLG) {
+    // A click on the dialog's own surface is the dialog's message (the main dialog lets the frame be dragged by it).
+    MouseMessages = true;
     setAutoFillBackground(true);
     if (parent) setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
@@ -151,21 +153,57 @@ class DialogWindow : public QFrame, public TNativeWindow {
     }
   }
 
+  int DefaultId = IDOK;
+
+ protected:
+  // The dialog watches its controls' keys (the dialog keyboard) and the first exposure of its top-level window.
+  bool eventFilter(QObject* watched, QEvent* event) override { return Funnel(watched, event); }
+  bool event(QEvent* event) override { return Funnel(this, event) || QFrame::event(event); }
+
+  bool Funnel(QObject* receiver, QEvent* event) override {
+    if (receiver == Surface && event->type() == QEvent::Expose) return HoldFirstExpose();
+    if (receiver != this)
+      return event->type() == QEvent::KeyPress && DialogKey(receiver, static_cast<QKeyEvent*>(event));
+    switch (event->type()) {
+      case QEvent::FontChange:
+        Layout();
+        break;
+      case QEvent::Show:
+        QFrame::event(event);
+        Shown();
+        return true;
+      case QEvent::Paint:
+        QFrame::event(event);
+        Painted();
+        return true;
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (AcceptsDroppedFiles(Handle()) && HoldsLocalFiles(drag->mimeData())) drag->acceptProposedAction();
+        return true;
+      }
+      case QEvent::Drop:
+        Dropped(static_cast<QDropEvent*>(event));
+        return true;
+      default:
+        break;
+    }
+    return TNativeWindow::Funnel(receiver, event);
+  }
+
+ private:
   // Enter gives the default button's command unless the focus is on another push button, which is then pressed;
   // Escape gives IDCANCEL. Tab and Shift+Tab go to the next and the previous tab stop in template order from any
   // control, also from one that is not a tab stop itself (the list).
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == Surface && event->type() == QEvent::Expose) return HoldFirstExpose();
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
+  bool DialogKey(QObject* control, QKeyEvent* key) {
     const bool plainTab =
         key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (key->key() == Qt::Key_Backtab || plainTab) {
-      return MoveFocus(watched, plainTab && !(key->modifiers() & Qt::ShiftModifier));
+      return MoveFocus(control, plainTab && !(key->modifiers() & Qt::ShiftModifier));
     }
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      auto* button = qobject_cast<QPushButton*>(watched);
+      auto* button = qobject_cast<QPushButton*>(control);
       if (button && !button->isDefault()) {
         button->click();
       } else {
@@ -180,22 +218,12 @@ class DialogWindow : public QFrame, public TNativeWindow {
     return false;
   }
 
-  int DefaultId = IDOK;
-
- protected:
-  bool event(QEvent* event) override {
-    if (FunnelMouse(event)) return true;
-    if (event->type() == QEvent::FontChange) Layout();
-    return QFrame::event(event);
-  }
-
   // The frame comes before the client: the first non-client paint is announced when the top-level window is
   // first exposed, before anything of the dialog is painted (a handler that closes the window then costs no
   // painting), and the held exposure is delivered after it. Where the window was on screen before the dialog,
   // and for every later paint, it follows the paint. Announcements come from the event loop, so that their
   // handler may open boxes or close the window.
-  void showEvent(QShowEvent* event) override {
-    QFrame::showEvent(event);
+  void Shown() {
     if (NcPainted || Surface) return;
     QWindow* surface = window()->windowHandle();
     if (!surface || window()->testAttribute(Qt::WA_Mapped)) return;
@@ -203,8 +231,7 @@ class DialogWindow : public QFrame, public TNativeWindow {
     Surface->installEventFilter(this);
   }
 
-  void paintEvent(QPaintEvent* event) override {
-    QFrame::paintEvent(event);
+  void Painted() {
     if (NcPaintPosted || HoldingExpose) return;
     NcPaintPosted = true;
     QPointer<DialogWindow> self(this);
@@ -216,17 +243,9 @@ class DialogWindow : public QFrame, public TNativeWindow {
     });
   }
 
-  void dragEnterEvent(QDragEnterEvent* event) override {
-    if (AcceptsDroppedFiles(Handle()) && HoldsLocalFiles(event->mimeData())) event->acceptProposedAction();
-  }
-
-  void dragMoveEvent(QDragMoveEvent* event) override {
-    if (AcceptsDroppedFiles(Handle()) && HoldsLocalFiles(event->mimeData())) event->acceptProposedAction();
-  }
-
   // The drop is handed to the window procedure once the drag has ended, so that boxes its handler opens do not
   // keep the file manager waiting.
-  void dropEvent(QDropEvent* event) override {
+  void Dropped(QDropEvent* event) {
     if (!AcceptsDroppedFiles(Handle())) return;
     event->acceptProposedAction();
     auto* files = new QMimeData;
@@ -237,7 +256,6 @@ class DialogWindow : public QFrame, public TNativeWindow {
     });
   }
 
- private:
   void PlaceAt(const BaseUnits& units) {
     setFixedSize(ToPixels(units, 0, 0, Template->cx, Template->cy).size());
     for (const TPlaced& p : Placed) {

@@ -1,7 +1,6 @@
 #include "platform/application/frame_window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QIcon>
 #include <QLayout>
 #include <QMainWindow>
@@ -98,15 +97,20 @@ class FrameWindow : public QMainWindow, public TNativeWindow {
   }
 
  protected:
-  void closeEvent(QCloseEvent* event) override {
-    if (Closing) return;
+  bool event(QEvent* event) override { return Funnel(this, event) || QMainWindow::event(event); }
+
+  // Every way of closing the frame (its close button, Alt+F4, File > Exit, the client's going) asks CanClose.
+  bool Funnel(QObject* receiver, QEvent* event) override {
+    if (receiver != this || event->type() != QEvent::Close) return TNativeWindow::Funnel(receiver, event);
+    if (Closing) return true;
     if (!Frame.CanClose()) {
       event->ignore();
-      return;
+      return true;
     }
     Closing = true;
     event->accept();
     Frame.Destroy(0);
+    return true;
   }
 
  private:
