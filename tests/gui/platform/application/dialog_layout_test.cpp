@@ -113,6 +113,8 @@ TEST_F(DialogLayoutTest, EveryTextFitsItsControlWithTheDesktopsFontsAndTheLayout
         EXPECT_LE(w->fontMetrics().height(), w->height()) << room.text.toStdString();
       }
       EXPECT_EQ(qobject_cast<QComboBox*>(Control(IDC_SHOWMODE))->itemText(2), "Maximized");
+      QCoreApplication::processEvents();
+      EXPECT_EQ(FrameWidget()->width(), DialogWidget()->width()) << "the frame fits the dialog";
     }
   }
 }
