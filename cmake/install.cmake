@@ -28,10 +28,17 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo.1 DESTINATION share/man/man1
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo-mime.xml DESTINATION share/mime/packages RENAME tarvo.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo.metainfo.xml DESTINATION share/metainfo
   RENAME org.tarvo.tarvo.metainfo.xml)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/tarvo-48.png DESTINATION share/icons/hicolor/48x48/apps
-  RENAME tarvo.png)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/tarvo-256.png DESTINATION share/icons/hicolor/256x256/apps
-  RENAME tarvo.png)
+# The program's icon and the Start File type's icon in the hicolor theme, at every size the theme lists and scalable.
+set(TARVO_ICON_SIZES 16 24 32 48 64 128 256)
+foreach(size IN LISTS TARVO_ICON_SIZES)
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/tarvo-${size}.png
+          DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME tarvo.png)
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/application-x-tarvo-startfile-${size}.png
+          DESTINATION share/icons/hicolor/${size}x${size}/mimetypes RENAME application-x-tarvo-startfile.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/tarvo.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/application-x-tarvo-startfile.svg
+        DESTINATION share/icons/hicolor/scalable/mimetypes)
 
 # The desktop entry names the installed program by its full path, which is known only when installing (--prefix).
 install(CODE "set(TARVO_DESKTOP_TEMPLATE_FILE \"${PROJECT_SOURCE_DIR}/resources/tarvo.desktop\")

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Makes docs/main-window.png: the launcher with a small Start File, under a private Xvfb.
+# Makes the README's pictures of the launcher with a small Start File, under a private Xvfb:
+# docs/main-window.png (pixel ratio 1), docs/main-window-2x.png (QT_SCALE_FACTOR=2) and docs/main-window-dark.png
+# (a dark colour scheme, Breeze Dark as KDE's settings give it to Qt's own KDE theme).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/test"
@@ -7,9 +9,10 @@ build="$root/build/test"
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target tarvo screen_grab
 work="$(mktemp -d)"
-trap 'kill ${xvfb:-} ${app:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-# The server takes the first free display and names it, so the picture never comes from another server.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$work/display" >/dev/null 2>&1 & xvfb=$!
+trap 'kill ${app:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+# The server takes the first free display and names it, so the picture never comes from another server; -noreset
+# keeps it whole when the last client of a run goes.
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1600x1200x24 3>"$work/display" >/dev/null 2>&1 & xvfb=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
   sleep 0.05
@@ -21,15 +24,44 @@ printf '%s\r\n%s\r\n%s' \
   "/usr/bin/firefox-esr https://example.org${sep}/usr/bin/${sep}2${sep}4194304" \
   "/usr/bin/thunderbird${sep}/usr/bin/${sep}1${sep}4194304" \
   "/home/ana/notes/today.txt${sep}/home/ana/notes/${sep}0${sep}0" > "$work/Morning.STR"
-mkdir -p "$work/home" "$work/config" "$work/data"
-(cd "$work" && DISPLAY="$display" QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-  XDG_DATA_HOME="$work/data" "$build/lib/tarvo/tarvo" Morning.STR) & app=$!
-for _ in $(seq 50); do
-  window="$(DISPLAY="$display" xdotool search --name 'Brennik Zentrova' 2>/dev/null | head -1 || true)"
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-sleep 0.5
+
+# The colours of Breeze Dark, in the groups of kdeglobals that Qt reads.
+dark_scheme() {
+  local group
+  for group in Window Button View Selection Tooltip; do
+    printf '[Colors:%s]\n' "$group"
+    case "$group" in
+      View) printf 'BackgroundNormal=27,30,32\nForegroundNormal=252,252,252\n' ;;
+      Selection) printf 'BackgroundNormal=61,174,233\nForegroundNormal=252,252,252\n' ;;
+      *) printf 'BackgroundNormal=49,54,59\nForegroundNormal=252,252,252\n' ;;
+    esac
+  done
+}
+
+# shoot PICTURE [VAR=VALUE...]: the launcher in a fresh home, with the given environment on top.
+shoot() {
+  local picture="$1" window=""
+  shift
+  rm -rf "$work/home" "$work/config" "$work/data"
+  mkdir -p "$work/home" "$work/config" "$work/data"
+  [ "${dark:-0}" = 1 ] && dark_scheme > "$work/config/kdeglobals"
+  (cd "$work" && env DISPLAY="$display" QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+    XDG_DATA_HOME="$work/data" "$@" "$build/lib/tarvo/tarvo" Morning.STR) & app=$!
+  for _ in $(seq 50); do
+    window="$(DISPLAY="$display" xdotool search --name 'Brennik Zentrova' 2>/dev/null | head -1 || true)"
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "the launcher did not open its window" >&2; exit 1; }
+  sleep 0.5
+  DISPLAY="$display" QT_QPA_PLATFORM=xcb "$build/tests/screen_grab" "$root/docs/$picture" "$window"
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+  app=""
+  echo "wrote docs/$picture"
+}
+
 mkdir -p "$root/docs"
-DISPLAY="$display" QT_QPA_PLATFORM=xcb "$build/tests/screen_grab" "$root/docs/main-window.png" "$window"
-echo "wrote docs/main-window.png"
+dark=0 shoot main-window.png
+dark=0 shoot main-window-2x.png QT_SCALE_FACTOR=2
+dark=1 shoot main-window-dark.png XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true

@@ -13,8 +13,12 @@ endif()
 set(failures "")
 set(expected lib/tarvo/tarvo lib/tarvo/tarvo-showstate lib/tarvo/readme.txt share/applications/tarvo.desktop
              share/mime/packages/tarvo.xml share/metainfo/org.tarvo.tarvo.metainfo.xml
-             share/icons/hicolor/48x48/apps/tarvo.png share/icons/hicolor/256x256/apps/tarvo.png
-             share/man/man1/tarvo.1)
+             share/icons/hicolor/scalable/apps/tarvo.svg
+             share/icons/hicolor/scalable/mimetypes/application-x-tarvo-startfile.svg share/man/man1/tarvo.1)
+foreach(size 16 24 32 48 64 128 256)
+  list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tarvo.png
+                       share/icons/hicolor/${size}x${size}/mimetypes/application-x-tarvo-startfile.png)
+endforeach()
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${TARVO_PREFIX}/${path}" OR IS_DIRECTORY "${TARVO_PREFIX}/${path}")
     string(APPEND failures "missing ${path}\n")

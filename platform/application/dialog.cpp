@@ -2,27 +2,36 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QExposeEvent>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
-#include "platform/drawing/device_context.h"
-#include "platform/dialogs/drag_drop_p.h"
-#include "platform/drawing/font_warmup_p.h"
-#include "platform/controls/native_controls_p.h"
-#include "platform/window/native_window_p.h"
-#include "platform/dialogs/resource.h"
-#include "platform/drawing/text_codec_p.h"
 #include "platform/base/xmsg.h"
+#include "platform/controls/native_controls_p.h"
+#include "platform/dialogs/drag_drop_p.h"
+#include "platform/dialogs/resource.h"
+#include "platform/drawing/device_context.h"
+#include "platform/drawing/font_warmup_p.h"
+#include "platform/drawing/text_codec_p.h"
+#include "platform/window/native_window_p.h"
 
 namespace {
 
@@ -38,40 +47,163 @@ QFont DialogFont(const TDialogTemplate& t) {
   return font;
 }
 
+// Pixels per four horizontal and per eight vertical dialog units. They are whole numbers as the font gives them,
+// and grow by fractions where a control's text needs more room than its place leaves it.
 struct BaseUnits {
-  int x;
-  int y;
+  double x;
+  double y;
 };
 
 // The average width of the letters and the height of the font, as dialog units are defined.
 BaseUnits DialogBaseUnits(const QFont& font) {
   const QFontMetrics fm(font);
   const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {(width / 26 + 1) / 2, fm.height()};
+  return {static_cast<double>((width / 26 + 1) / 2), static_cast<double>(fm.height())};
 }
 
 QRect ToPixels(const BaseUnits& units, int x, int y, int cx, int cy) {
-  return QRect(x * units.x / 4, y * units.y / 8, cx * units.x / 4, cy * units.y / 8);
+  const auto px = [](int dlu, double unit, int per) { return static_cast<int>(dlu * unit / per + 1e-9); };
+  return QRect(px(x, units.x, 4), px(y, units.y, 8), px(cx, units.x, 4), px(cy, units.y, 8));
+}
+
+// The widest text a control shows and the room it leaves for text at its present size, in pixels; no text: 0, 0.
+struct TextFit {
+  int need = 0;
+  int room = 0;
+};
+
+TextFit FitOf(QWidget* w) {
+  const QFontMetrics fm = w->fontMetrics();
+  QStyle* style = w->style();
+  if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    TextFit fit;
+    for (int i = 0; i < combo->count(); ++i) fit.need = std::max(fit.need, fm.horizontalAdvance(combo->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    // The label is drawn a pixel in from either side of the edit field.
+    fit.room = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 2;
+    return fit;
+  }
+  if (auto* check = qobject_cast<QCheckBox*>(w)) {
+    QStyleOptionButton option;
+    option.initFrom(check);
+    option.text = check->text();
+    return {fm.horizontalAdvance(check->text()),
+            style->subElementRect(QStyle::SE_CheckBoxContents, &option, check).width()};
+  }
+  if (auto* button = qobject_cast<QPushButton*>(w)) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    return {fm.horizontalAdvance(button->text()),
+            style->subElementRect(QStyle::SE_PushButtonContents, &option, button).width()};
+  }
+  if (auto* label = qobject_cast<QLabel*>(w))
+    return {fm.horizontalAdvance(label->text()), label->contentsRect().width()};
+  // The group box sets its title into the top edge, a character's width in from either side.
+  if (auto* group = qobject_cast<QGroupBox*>(w)) {
+    return {fm.horizontalAdvance(group->title()), group->width() - 2 * fm.averageCharWidth() - 1};
+  }
+  return {};
 }
 
 // The window of a dialog: its own surface (background, clicks, drops) and the dialog keyboard.
 class DialogWindow : public QFrame, public TNativeWindow {
  public:
-  DialogWindow(QWidget* parent, HWND parentHandle, int id) : QFrame(parent), TNativeWindow(this, parentHandle, id, CTLCOLOR_DLG) {
+  DialogWindow(QWidget* parent, HWND parentHandle, int id)
+      : QFrame(parent), TNativeWindow(this, parentHandle, id, CTLCOLOR_DLG) {
+    // A click on the dialog's own surface is the dialog's message (the main dialog lets the frame be dragged by it).
+    MouseMessages = true;
     setAutoFillBackground(true);
     if (parent) setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
   }
 
+  struct TPlaced {
+    QWidget* widget;
+    const TControlTemplate* control;
+  };
+
+  // The controls in template order, placed from now on by Layout.
+  void Place(const TDialogTemplate& t, std::vector<TPlaced> controls) {
+    Template = &t;
+    Placed = std::move(controls);
+    Layout();
+  }
+
+  // Places the dialog and its controls from the template in the base units of the dialog's font, grown where a
+  // control's text would not fit its place: the fonts of a Linux desktop are wider than the template's, and the
+  // controls of its styles take more room around their texts.
+  void Layout() {
+    if (!Template) return;
+    BaseUnits units = DialogBaseUnits(font());
+    for (int pass = 0; pass < 4; ++pass) {
+      PlaceAt(units);
+      double x = units.x;
+      for (const TPlaced& p : Placed) {
+        const TextFit fit = FitOf(p.widget);
+        if (fit.need <= fit.room || p.control->cx <= 0) continue;
+        const int chrome = p.widget->width() - fit.room;
+        x = std::max(x, 4.0 * (fit.need + chrome) / p.control->cx);
+      }
+      if (x <= units.x) break;
+      units.x = x;
+    }
+  }
+
+  int DefaultId = IDOK;
+
+ protected:
+  // The dialog watches its controls' keys (the dialog keyboard) and the first exposure of its top-level window.
+  bool eventFilter(QObject* watched, QEvent* event) override { return Funnel(watched, event); }
+  bool event(QEvent* event) override { return Funnel(this, event) || QFrame::event(event); }
+
+  bool Funnel(QObject* receiver, QEvent* event) override {
+    if (receiver == Surface && event->type() == QEvent::Expose) return HoldFirstExpose();
+    if (receiver != this)
+      return event->type() == QEvent::KeyPress && DialogKey(receiver, static_cast<QKeyEvent*>(event));
+    switch (event->type()) {
+      case QEvent::FontChange:
+        Layout();
+        break;
+      case QEvent::Show:
+        QFrame::event(event);
+        Shown();
+        return true;
+      case QEvent::Paint:
+        QFrame::event(event);
+        Painted();
+        return true;
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (AcceptsDroppedFiles(Handle()) && HoldsLocalFiles(drag->mimeData())) drag->acceptProposedAction();
+        return true;
+      }
+      case QEvent::Drop:
+        Dropped(static_cast<QDropEvent*>(event));
+        return true;
+      default:
+        break;
+    }
+    return TNativeWindow::Funnel(receiver, event);
+  }
+
+ private:
   // Enter gives the default button's command unless the focus is on another push button, which is then pressed;
-  // Escape gives IDCANCEL.
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == Surface && event->type() == QEvent::Expose) return HoldFirstExpose();
-    if (event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
+  // Escape gives IDCANCEL. Tab and Shift+Tab go to the next and the previous tab stop in template order from any
+  // control, also from one that is not a tab stop itself (the list).
+  bool DialogKey(QObject* control, QKeyEvent* key) {
+    const bool plainTab =
+        key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (key->key() == Qt::Key_Backtab || plainTab) {
+      return MoveFocus(control, plainTab && !(key->modifiers() & Qt::ShiftModifier));
+    }
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      auto* button = qobject_cast<QPushButton*>(watched);
+      auto* button = qobject_cast<QPushButton*>(control);
       if (button && !button->isDefault()) {
         button->click();
       } else {
@@ -86,21 +218,12 @@ class DialogWindow : public QFrame, public TNativeWindow {
     return false;
   }
 
-  int DefaultId = IDOK;
-
- protected:
-  bool event(QEvent* event) override {
-    if (FunnelMouse(event)) return true;
-    return QFrame::event(event);
-  }
-
   // The frame comes before the client: the first non-client paint is announced when the top-level window is
   // first exposed, before anything of the dialog is painted (a handler that closes the window then costs no
   // painting), and the held exposure is delivered after it. Where the window was on screen before the dialog,
   // and for every later paint, it follows the paint. Announcements come from the event loop, so that their
   // handler may open boxes or close the window.
-  void showEvent(QShowEvent* event) override {
-    QFrame::showEvent(event);
+  void Shown() {
     if (NcPainted || Surface) return;
     QWindow* surface = window()->windowHandle();
     if (!surface || window()->testAttribute(Qt::WA_Mapped)) return;
@@ -108,8 +231,7 @@ class DialogWindow : public QFrame, public TNativeWindow {
     Surface->installEventFilter(this);
   }
 
-  void paintEvent(QPaintEvent* event) override {
-    QFrame::paintEvent(event);
+  void Painted() {
     if (NcPaintPosted || HoldingExpose) return;
     NcPaintPosted = true;
     QPointer<DialogWindow> self(this);
@@ -121,17 +243,9 @@ class DialogWindow : public QFrame, public TNativeWindow {
     });
   }
 
-  void dragEnterEvent(QDragEnterEvent* event) override {
-    if (AcceptsDroppedFiles(Handle()) && HoldsLocalFiles(event->mimeData())) event->acceptProposedAction();
-  }
-
-  void dragMoveEvent(QDragMoveEvent* event) override {
-    if (AcceptsDroppedFiles(Handle()) && HoldsLocalFiles(event->mimeData())) event->acceptProposedAction();
-  }
-
   // The drop is handed to the window procedure once the drag has ended, so that boxes its handler opens do not
   // keep the file manager waiting.
-  void dropEvent(QDropEvent* event) override {
+  void Dropped(QDropEvent* event) {
     if (!AcceptsDroppedFiles(Handle())) return;
     event->acceptProposedAction();
     auto* files = new QMimeData;
@@ -142,7 +256,36 @@ class DialogWindow : public QFrame, public TNativeWindow {
     });
   }
 
- private:
+  void PlaceAt(const BaseUnits& units) {
+    setFixedSize(ToPixels(units, 0, 0, Template->cx, Template->cy).size());
+    for (const TPlaced& p : Placed) {
+      const TControlTemplate& c = *p.control;
+      QRect place = ToPixels(units, c.x, c.y, c.cx, c.cy);
+      // The template's height of a combo box is that of the dropped list; the closed box is as high as its font
+      // needs.
+      if (c.kind == TControlClass::ComboBox) place.setHeight(p.widget->sizeHint().height());
+      p.widget->setGeometry(place);
+    }
+  }
+
+  bool MoveFocus(QObject* from, bool forward) {
+    const auto at = std::find_if(Placed.begin(), Placed.end(), [from](const TPlaced& p) {
+      return p.widget == from || p.widget->isAncestorOf(qobject_cast<QWidget*>(from));
+    });
+    if (at == Placed.end()) return false;
+    const std::size_t n = Placed.size();
+    const auto index = static_cast<std::size_t>(at - Placed.begin());
+    for (std::size_t step = 1; step < n; ++step) {
+      const TPlaced& p = Placed[(index + (forward ? step : n - step)) % n];
+      if (!(p.control->style & WS_TABSTOP) || !p.widget->isVisible() || !p.widget->isEnabled()) continue;
+      // The control that has the focus shows it, as after any key that moved the focus.
+      window()->setAttribute(Qt::WA_KeyboardFocusChange);
+      p.widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+    return true;
+  }
+
   bool HoldFirstExpose() {
     if (NcPainted || !Surface->isExposed()) return false;
     if (HoldingExpose) return true;
@@ -173,16 +316,39 @@ class DialogWindow : public QFrame, public TNativeWindow {
   bool NcPainted = false;
   QPointer<QWindow> Surface;  // the top-level window whose first exposure is held
   bool HoldingExpose = false;
+  const TDialogTemplate* Template = nullptr;
+  std::vector<TPlaced> Placed;
 };
 
-// Colours each control with the brush its parent answers to WM_CTLCOLOR.
+double Luminance(const QColor& c) {
+  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The scheme's text colour where it reads on the background the dialog fixed, else black or white, whichever reads
+// better: a dark scheme's light text on the white of an edit field cannot be read.
+QColor ReadableOn(const QColor& background, const QColor& schemeText) {
+  if (Contrast(schemeText, background) >= 4.5) return schemeText;
+  const QColor black(0, 0, 0);
+  const QColor white(255, 255, 255);
+  return Contrast(black, background) >= Contrast(white, background) ? black : white;
+}
+
+// Colours each control with the brush its parent answers to WM_CTLCOLOR, and its text so that it reads on it.
 void ApplyControlColor(HWND dialog, QWidget* widget, HWND control) {
   QImage scratch(1, 1, QImage::Format_RGB32);
   HBRUSH brush = nullptr;
   int mode = OPAQUE;
   {
     TDeviceContext dc(scratch, widget->font());
-    brush = reinterpret_cast<HBRUSH>(::SendMessage(dialog, WM_CTLCOLOR, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(control)));
+    brush = reinterpret_cast<HBRUSH>(
+        ::SendMessage(dialog, WM_CTLCOLOR, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(control)));
     mode = dc.BkMode;
   }
   if (!brush) return;
@@ -192,9 +358,14 @@ void ApplyControlColor(HWND dialog, QWidget* widget, HWND control) {
   const uint type = control->ctlColorType;
   if (type == CTLCOLOR_EDIT || type == CTLCOLOR_LISTBOX) {
     palette.setColor(QPalette::Base, color);
+    palette.setColor(QPalette::Text, ReadableOn(color, palette.color(QPalette::Text)));
   } else {
     palette.setColor(QPalette::Window, color);
-    if (type == CTLCOLOR_DLG) palette.setColor(QPalette::Button, color);
+    palette.setColor(QPalette::WindowText, ReadableOn(color, palette.color(QPalette::WindowText)));
+    if (type == CTLCOLOR_DLG) {
+      palette.setColor(QPalette::Button, color);
+      palette.setColor(QPalette::ButtonText, ReadableOn(color, palette.color(QPalette::ButtonText)));
+    }
   }
   widget->setPalette(palette);
   // A transparent background mode means the control's text has no box of its own.
@@ -219,6 +390,7 @@ bool TDialog::Find(TMessage& msg) { return DispatchResponse(*this, Responses, ms
 const char* TDialog::GetClassName() { return "TDialog"; }
 
 TSize TDialog::GetTemplateSize() const {
+  if (QWidget* window = WidgetOf(HWindow)) return {window->width(), window->height()};
   const TDialogTemplate* t = FindDialogResource(ResId);
   if (!t) return {};
   const BaseUnits units = DialogBaseUnits(DialogFont(*t));
@@ -238,15 +410,14 @@ bool TDialog::Create() {
   window->setWindowTitle(TitleText(t->caption));
   window->setObjectName(QString::fromLatin1(GetClassName()));
   const BaseUnits units = DialogBaseUnits(font);
-  const QRect frame = ToPixels(units, t->x, t->y, t->cx, t->cy);
-  window->setFixedSize(frame.size());
-  if (!parentWidget) window->move(frame.topLeft());
+  if (!parentWidget) window->move(ToPixels(units, t->x, t->y, t->cx, t->cy).topLeft());
   HWindow = window->Handle();
   HWindow->object = this;
 
   // Controls in template order, which is the tab order.
   QWidget* previous = nullptr;
   std::vector<std::pair<QWidget*, HWND>> controls;
+  std::vector<DialogWindow::TPlaced> placed;
   for (const TControlTemplate& c : t->controls) {
     QWidget* w = CreateControlWindow(c, window, HWindow, ToPixels(units, c.x, c.y, c.cx, c.cy));
     w->installEventFilter(window);
@@ -257,7 +428,9 @@ bool TDialog::Create() {
       previous = w;
     }
     controls.emplace_back(w, TNativeWindow::FromWidget(w)->Handle());
+    placed.push_back({w, &c});
   }
+  window->Place(*t, std::move(placed));
 
   // Child objects take over their controls.
   for (TWindow* child : Children()) {
@@ -273,6 +446,8 @@ bool TDialog::Create() {
   for (auto& [w, handle] : controls) w->show();
 
   SetupWindow();
+  // What the setup put into the controls (the items of a combo box) must fit too.
+  window->Layout();
   return true;
 }
 

@@ -24,7 +24,8 @@ class TDialog : public TWindow {
 
   int GetResId() const { return ResId; }
   int GetReturnValue() const { return ReturnValue; }
-  // The size in pixels of the dialog's window, from the template and the dialog font's base units.
+  // The size in pixels of the dialog's window: as laid out once it exists, before that from the template and the
+  // dialog font's base units.
   TSize GetTemplateSize() const;
 
   bool Find(TMessage& msg) override;

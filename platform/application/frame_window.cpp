@@ -1,12 +1,12 @@
 #include "platform/application/frame_window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QIcon>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QWindow>
 #include <cstdlib>
 #include <utility>
@@ -89,18 +89,28 @@ class FrameWindow : public QMainWindow, public TNativeWindow {
         }
       });
     }
+    // F10 opens the first menu, as on the other desktops.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+      if (!menuBar()->actions().isEmpty()) menuBar()->setActiveAction(menuBar()->actions().constFirst());
+    });
   }
 
  protected:
-  void closeEvent(QCloseEvent* event) override {
-    if (Closing) return;
+  bool event(QEvent* event) override { return Funnel(this, event) || QMainWindow::event(event); }
+
+  // Every way of closing the frame (its close button, Alt+F4, File > Exit, the client's going) asks CanClose.
+  bool Funnel(QObject* receiver, QEvent* event) override {
+    if (receiver != this || event->type() != QEvent::Close) return TNativeWindow::Funnel(receiver, event);
+    if (Closing) return true;
     if (!Frame.CanClose()) {
       event->ignore();
-      return;
+      return true;
     }
     Closing = true;
     event->accept();
     Frame.Destroy(0);
+    return true;
   }
 
  private:
@@ -206,13 +216,16 @@ void TFrameWindow::CmExit() {
 
 namespace {
 
-// The command route: the focused window and its parents up to the frame, then the frame itself.
+// The command route: the focused window and its parents up to the frame, then the frame itself. While a menu is
+// open, or the menu bar has the keyboard (Alt, F10), the focus is elsewhere for the moment, and the focused window is
+// the client's control that had it last.
 std::vector<TWindow*> CommandRoute(TFrameWindow& frame) {
   std::vector<TWindow*> route;
-  QWidget* frameWidget = WidgetOf(frame.HWindow);
+  QWidget* client = frame.GetClientWindow() ? WidgetOf(frame.GetClientWindow()->HWindow) : nullptr;
   QWidget* focus = QApplication::focusWidget();
+  if (client && !(focus && client->isAncestorOf(focus))) focus = client->focusWidget();
   HWND start = nullptr;
-  if (focus && frameWidget && frameWidget->isAncestorOf(focus)) start = HandleOfWidget(focus);
+  if (focus && client && (focus == client || client->isAncestorOf(focus))) start = HandleOfWidget(focus);
   if (!start && frame.GetClientWindow()) start = frame.GetClientWindow()->HWindow;
   for (HWND h = start; h; h = h->parent) {
     if (h->object) route.push_back(h->object);

@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/controls/list_items_p.h"
 #include "platform/dialogs/cursor_scope_p.h"
+#include "platform/dialogs/resource.h"
 #include "platform/drawing/device_context.h"
 #include "platform/drawing/gdi.h"
-#include "platform/controls/list_items_p.h"
 #include "platform/window/native_window_p.h"
-#include "platform/dialogs/resource.h"
 
 namespace {
 
@@ -156,7 +156,15 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
   }
 
  protected:
-  bool event(QEvent* event) override {
+  // The area's own events and those of its client area (the viewport) enter through the one funnel.
+  bool event(QEvent* event) override { return Funnel(this, event) || QAbstractScrollArea::event(event); }
+  bool viewportEvent(QEvent* event) override {
+    return Funnel(viewport(), event) || QAbstractScrollArea::viewportEvent(event);
+  }
+
+  bool Funnel(QObject* receiver, QEvent* event) override {
+    if (receiver == viewport()) return ClientEvent(event);
+    if (receiver != this) return TNativeWindow::Funnel(receiver, event);
     switch (event->type()) {
       case QEvent::FocusIn:
         ::SendMessage(Handle(), WM_SETFOCUS, 0, 0);
@@ -178,10 +186,13 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
       default:
         break;
     }
-    return QAbstractScrollArea::event(event);
+    return TNativeWindow::Funnel(receiver, event);
   }
 
-  bool viewportEvent(QEvent* event) override {
+ private:
+  // Events of the client area: the mouse (with the cursor asked for first), the wheel, paint and changes of its
+  // size and font.
+  bool ClientEvent(QEvent* event) {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
@@ -220,17 +231,16 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
         CachedItemHeight = 0;
         SyncScrollBar();
         InvalidateAll();
-        return QAbstractScrollArea::viewportEvent(event);
+        return false;
       case QEvent::Resize:
         SyncScrollBar();
         InvalidateAll();
         return false;
       default:
-        return QAbstractScrollArea::viewportEvent(event);
+        return false;
     }
   }
 
- private:
   struct TPendingDraw {
     int index;  // -1: the focus row of an empty list
     UINT action;
@@ -305,9 +315,13 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
 
   void Paint() {
     RepaintRequested = false;
-    const QSize size = viewport()->size();
-    if (Image.size() != size) {
-      Image = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    // The image has the pixel ratio of the list's screen, so that items are drawn as sharp as the rest of the
+    // window; the drawing itself is in device-independent pixels.
+    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
+    const qreal ratio = viewport()->devicePixelRatioF();
+    if (Image.deviceIndependentSize().toSize() != size || Image.devicePixelRatio() != ratio) {
+      Image = QImage((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+      Image.setDevicePixelRatio(ratio);
       AllDirty = true;
     }
     if (AllDirty) {

@@ -12,8 +12,8 @@
 #include <limits>
 
 #include "platform/controls/list_box_window_p.h"
-#include "platform/window/native_window_p.h"
 #include "platform/drawing/text_codec_p.h"
+#include "platform/window/native_window_p.h"
 
 namespace {
 
@@ -28,6 +28,9 @@ class PushButtonWindow : public QPushButton, public TNativeWindow {
     setDefault(t.kind == TControlClass::DefPushButton);
     connect(this, &QPushButton::clicked, this, [this] { NotifyParent(BN_CLICKED); });
   }
+
+ protected:
+  bool event(QEvent* event) override { return Funnel(this, event) || QPushButton::event(event); }
 };
 
 class CheckBoxWindow : public QCheckBox, public TNativeWindow {
@@ -51,6 +54,9 @@ class CheckBoxWindow : public QCheckBox, public TNativeWindow {
         return TNativeWindow::NativeProc(message, wParam, lParam);
     }
   }
+
+ protected:
+  bool event(QEvent* event) override { return Funnel(this, event) || QCheckBox::event(event); }
 };
 
 // Refuses typing beyond a byte capacity and, without automatic horizontal scrolling, beyond the visible width. Of
@@ -120,7 +126,9 @@ class EditLimits : public QValidator {
 class EditWindow : public QLineEdit, public TNativeWindow {
  public:
   EditWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
-      : QLineEdit(parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_EDIT), Limits(new EditLimits(this, !(t.style & ES_AUTOHSCROLL))) {
+      : QLineEdit(parent),
+        TNativeWindow(this, parentHandle, t.id, CTLCOLOR_EDIT),
+        Limits(new EditLimits(this, !(t.style & ES_AUTOHSCROLL))) {
     setFrame(t.style & WS_BORDER);
     setValidator(Limits);
     // Dropped files go to the dialog, not into the text.
@@ -152,7 +160,9 @@ class EditWindow : public QLineEdit, public TNativeWindow {
   }
 
  protected:
-  bool event(QEvent* event) override {
+  bool event(QEvent* event) override { return Funnel(this, event) || QLineEdit::event(event); }
+
+  bool Funnel(QObject* receiver, QEvent* event) override {
     switch (event->type()) {
       case QEvent::KeyPress:
       case QEvent::InputMethod:
@@ -166,14 +176,15 @@ class EditWindow : public QLineEdit, public TNativeWindow {
       default:
         break;
     }
-    return QLineEdit::event(event);
+    return TNativeWindow::Funnel(receiver, event);
   }
 
  private:
   void ShowLater() {
     if (Pending) return;
     Pending = true;
-    QMetaObject::invokeMethod(this, [this] { ShowNow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { ShowNow(); }, Qt::QueuedConnection);
   }
 
   void ShowNow() {
@@ -230,12 +241,18 @@ class ComboBoxWindow : public QComboBox, public TNativeWindow {
         clear();
         return 0;
       case CB_SHOWDROPDOWN:
-        if (wParam) showPopup(); else hidePopup();
+        if (wParam)
+          showPopup();
+        else
+          hidePopup();
         return TRUE;
       default:
         return TNativeWindow::NativeProc(message, wParam, lParam);
     }
   }
+
+ protected:
+  bool event(QEvent* event) override { return Funnel(this, event) || QComboBox::event(event); }
 
  private:
   std::vector<std::string> Items;
@@ -260,6 +277,9 @@ class StaticWindow : public QLabel, public TNativeWindow {
     }
     return TNativeWindow::NativeProc(message, wParam, lParam);
   }
+
+ protected:
+  bool event(QEvent* event) override { return Funnel(this, event) || QLabel::event(event); }
 };
 
 // The group box is only a frame: it lies under the other controls and takes no input.
@@ -272,10 +292,19 @@ class GroupBoxWindow : public QGroupBox, public TNativeWindow {
   }
 
  protected:
+  bool event(QEvent* event) override { return Funnel(this, event) || QGroupBox::event(event); }
+
+  bool Funnel(QObject* receiver, QEvent* event) override {
+    if (receiver != this || event->type() != QEvent::Paint) return TNativeWindow::Funnel(receiver, event);
+    Paint();
+    return true;
+  }
+
+ private:
   // A plain frame with the title set into its top edge, as the classic group box draws it. The style's own frame
   // is a small image stretched over the whole box, which the toolkit scales on worker threads that it starts
   // for the purpose: a cost at every start for one rectangle.
-  void paintEvent(QPaintEvent*) override {
+  void Paint() {
     QPainter painter(this);
     const QFontMetrics metrics(font());
     const int textTop = metrics.height() / 2;

@@ -19,6 +19,29 @@ std::function<void(unsigned)>& BeepObserver() {
   return observer;
 }
 
+// A path has no blank where a line could break, and the box would grow past the screen to show it. In a word too
+// long for a line, a break is allowed after each slash (a zero-width space), so the box wraps it.
+QString WithPathBreaks(const QString& text) {
+  constexpr qsizetype kLongWord = 40;
+  const QChar breakHere(0x200B);
+  QString out;
+  out.reserve(text.size() + text.size() / 8);
+  qsizetype wordStart = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !text[i].isSpace()) continue;
+    const QStringView word = QStringView(text).mid(wordStart, i - wordStart);
+    for (qsizetype j = 0; j < word.size(); ++j) {
+      out += word[j];
+      if (word.size() > kLongWord && (word[j] == QLatin1Char('/') || word[j] == QLatin1Char('\\')) &&
+          j + 1 < word.size())
+        out += breakHere;
+    }
+    if (i < text.size()) out += text[i];
+    wordStart = i + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 void SetMessageBoxResponder(std::function<int(const MessageBoxRequest&)> responder) {
@@ -59,7 +82,7 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
   QWidget* parent = WidgetOf(owner);
   QMessageBox box(parent ? parent->window() : nullptr);
   box.setWindowTitle(TitleText(caption));
-  box.setText(DecodeBytes(text));
+  box.setText(WithPathBreaks(DecodeBytes(text)));
   box.setTextFormat(Qt::PlainText);
   SetIcon(box, type);
   switch (type & 0x0F) {
@@ -102,7 +125,7 @@ int ChooseButton(HWND owner, std::string_view text, std::string_view caption, UI
   QWidget* parent = WidgetOf(owner);
   QMessageBox box(parent ? parent->window() : nullptr);
   box.setWindowTitle(TitleText(caption));
-  box.setText(DecodeBytes(text));
+  box.setText(WithPathBreaks(DecodeBytes(text)));
   box.setTextFormat(Qt::PlainText);
   SetIcon(box, type);
   std::vector<QPushButton*> made;

@@ -1,7 +1,7 @@
 #include "platform/drawing/gdi.h"
 
-#include <QGuiApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPalette>
 #include <cstdlib>
 
@@ -130,9 +130,9 @@ BOOL LineTo(HDC dc, int x, int y) {
   const int sy = y0 < y ? 1 : -1;
   int err = dx + dy;
   QPainter& p = dc->Painter;
-  p.setPen(QColor(0, 0, 0));
+  const QColor pen(0, 0, 0);
   while (x0 != x || y0 != y) {
-    p.drawPoint(x0, y0);
+    p.fillRect(QRect(x0, y0, 1, 1), pen);
     const int e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
@@ -172,10 +172,11 @@ void DrawFocusRect(HDC dc, const TRect& r) {
   QPainter& p = dc->Painter;
   p.save();
   p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  p.setPen(QColor(255, 255, 255));
-  // The dots keep one parity of x + y, so the pattern runs on round the corners.
+  // The dots keep one parity of x + y, so the pattern runs on round the corners. Each is a square of one
+  // device-independent pixel, whatever the pixel ratio of the target.
+  const QColor white(255, 255, 255);
   const auto dot = [&](int x, int y) {
-    if ((x - r.left + y - r.top) % 2 == 0) p.drawPoint(x, y);
+    if ((x - r.left + y - r.top) % 2 == 0) p.fillRect(QRect(x, y, 1, 1), white);
   };
   for (int x = r.left; x < r.right; ++x) {
     dot(x, r.top);

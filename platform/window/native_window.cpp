@@ -66,6 +66,10 @@ LRESULT TNativeWindow::NativeProc(UINT message, WPARAM, LPARAM lParam) {
   }
 }
 
+bool TNativeWindow::Funnel(QObject* receiver, QEvent* event) {
+  return receiver == Owner && MouseMessages && FunnelMouse(event);
+}
+
 bool TNativeWindow::FunnelMouse(QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick &&

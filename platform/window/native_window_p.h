@@ -33,12 +33,24 @@ class TNativeWindow {
   QWidget* Widget() const { return Owner; }
   static TNativeWindow* FromWidget(const QWidget* widget);
 
-  // Turns a Qt input event into a message and hands it to the window procedure. Returns whether it was taken.
-  bool FunnelMouse(QEvent* event);
+  // The one way Qt events enter the layer: each window class's event() override (and, where it watches other
+  // objects, its event filter) hands every event here first, with the object it is for (the window itself, a part
+  // of it such as a list's client area, or a control of a dialog). A class turns the events it answers into its
+  // messages and hands them to the window procedure, and calls the base for the rest. Returns whether the event
+  // was taken; one that was not goes on to the widget's own Qt handling.
+  virtual bool Funnel(QObject* receiver, QEvent* event);
   // Sends WM_COMMAND with a notification code to the parent window.
   void NotifyParent(UINT code);
   // The child window with this control id, if any.
   HWND ChildById(int id) const;
+
+ protected:
+  // Turns a Qt mouse event into the mouse message and hands it to the window procedure. Returns whether it was
+  // taken.
+  bool FunnelMouse(QEvent* event);
+  // Whether the window's own mouse input goes to its procedure (set by classes whose default processing of mouse
+  // messages is the layer's), rather than to the Qt widget.
+  bool MouseMessages = false;
 
  private:
   QWidget* Owner;
