@@ -379,11 +379,13 @@ std::string WindowWatcher::StartupIdReply(xcb_get_property_cookie_t cookie) {
 }
 
 bool WindowWatcher::Achieved(const Facts& facts) const {
+  if (change_ == WindowChange::Notice) return true;
   if (change_ == WindowChange::Minimize) return facts.iconic || facts.hidden;
   return facts.maximizedVert && facts.maximizedHorz;
 }
 
 void WindowWatcher::Request(xcb_window_t window) {
+  if (change_ == WindowChange::Notice) return;
   if (change_ == WindowChange::Minimize) {
     // ICCCM's request to iconify; some window managers act only on the EWMH state below.
     xcb_client_message_event_t message{};
