@@ -17,8 +17,8 @@
 //
 // With --await-window PID SECONDS: waits at most SECONDS for that program's first application window and writes
 // "mapped" and a line break to standard output when it is there; the launcher holds back the next entry of a run
-// until then. Exit status: 0 the window came, 1 it did not come in time, 2 bad arguments, 3 no X11 display or no
-// window manager that follows EWMH (the launcher then waits the whole time).
+// until then; the window counts once it is mapped, whether a window manager runs or not. Exit status: 0 the window
+// came, 1 it did not come in time, 2 bad arguments, 3 no X11 display (the launcher then waits the whole time).
 //
 // TARVO_SHOWSTATE_TIMEOUT_MS bounds each watcher's wait (15 s unless set); a watcher still there a moment after it
 // ends with status 1 even when the display has stopped answering, and the dispatcher ends that long after the last

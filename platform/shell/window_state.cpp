@@ -246,8 +246,11 @@ FirstWindowWatch::FirstWindowWatch(long pid, int seconds) {
   if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
   std::vector<std::string> arguments{kHelperName, "--await-window", std::to_string(pid), std::to_string(seconds)};
   std::vector<char*> argv = SpawnPointers(arguments);
-  DetachedSpawnSettings spawn;
-  posix_spawn_file_actions_adddup2(&spawn.actions, ends[1], STDOUT_FILENO);
+  // The detached settings close every descriptor above stderr, so the pipe goes in as the standard input and is
+  // moved to the output before the input is set to /dev/null.
+  DetachedSpawnSettings spawn(ends[1]);
+  posix_spawn_file_actions_adddup2(&spawn.actions, STDIN_FILENO, STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&spawn.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addchdir_np(&spawn.actions, "/");
   pid_t helper = -1;
   const bool started =
