@@ -1,5 +1,4 @@
 // "Start" and "Start all" of the main dialog.
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +46,12 @@ StartRun StartItems(const std::vector<std::string>& items, LaunchEntry& entry, H
     run.failed = StartCheckedItems(items, entry, owner, beforeItem);
     return run;
   }
+  // Where no window reaches anyone (an AutoRun file without a display), the run is told on standard error, as
+  // for --run.
+  if (!CanShowMessageBoxes()) {
+    ConsolePacer console;
+    return StartPlannedItems(items, entry, owner, console, beforeItem);
+  }
   ProgressPacer pacer(owner);
   return StartPlannedItems(items, entry, owner, pacer, beforeItem);
 }
@@ -85,7 +90,6 @@ void tarvoTDLGClient::CmStartAll() {
     else
       PrintFailedStarts(run.failed);
   }
-  if (!CanShowMessageBoxes())
-    for (const std::string& command : run.skipped) std::fprintf(stderr, "%s\n", SkippedStartLine(command).c_str());
+
   CmOk();
 }
