@@ -82,10 +82,7 @@ StartRun StartPlannedItems(const std::vector<std::string>& items, LaunchEntry& e
     // Whatever came before a wait or a look at the running programs is started first.
     if (options.delaySeconds > 0 || options.skipIfRunning) group.Start(run.failed);
     pacer.Next(number, total, next.Command);
-    if (options.delaySeconds > 0 && !pacer.Wait(StartWait::BeforeStart, options.delaySeconds, {})) {
-      run.notStarted = total - number + 1;
-      return run;
-    }
+    if (options.delaySeconds > 0 && !pacer.Wait(StartWait::BeforeStart, options.delaySeconds, {})) return run;
     if (options.skipIfRunning && ProgramFileRunning(ProgramFileOf(next.Command))) {
       if (beforeItem) beforeItem(index);
       SplitEntry(entry, items[index]);
@@ -99,10 +96,7 @@ StartRun StartPlannedItems(const std::vector<std::string>& items, LaunchEntry& e
     if (group.Start(run.failed)) continue;
     FirstWindowWatch watch(LastStartedProcess(), options.windowWaitSeconds);
     const bool goOn = pacer.Wait(StartWait::ForWindow, options.windowWaitSeconds, [&watch] { return watch.Mapped(); });
-    if (!goOn) {
-      run.notStarted = total - number;
-      return run;
-    }
+    if (!goOn) return run;
   }
   group.Start(run.failed);
   return run;

@@ -33,13 +33,13 @@ class StartPacer {
 struct StartRun {
   std::vector<FailedStart> failed;
   std::vector<std::string> skipped;  // commands whose program already ran
-  std::size_t notStarted = 0;        // checked entries left when the run was cancelled
 };
 
 // Whether a checked item of the list carries a start option; a run without any starts them all at once.
 bool ItemsHoldStartOptions(const std::vector<std::string>& items, char separator = kEntrySeparator);
 
-// Starts the checked items in list order with their options; `beforeItem` as for StartCheckedItems.
+// Starts the checked items in list order with their options; `beforeItem` as for StartCheckedItems. A cancelled
+// wait ends the run: the entries left are not started, and that is no failure.
 StartRun StartPlannedItems(const std::vector<std::string>& items, LaunchEntry& entry, HWND owner, StartPacer& pacer,
                            const std::function<void(std::size_t index)>& beforeItem = {});
 
