@@ -9,6 +9,7 @@
 #include "dialog/start_file_format.h"
 #include "launch/launch_entry.h"
 #include "launch/start_list.h"
+#include "launch/start_plan.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/shell/directory.h"
 
@@ -29,9 +30,15 @@ int RunStartFile(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash != std::string::npos) SetCurrentDirectory(path.substr(0, slash + 1));
   LaunchEntry entry;
-  const std::vector<FailedStart> failed = StartCheckedItems(content.lines, entry, nullptr);
-  PrintFailedStarts(failed);
-  return failed.empty() ? kExitOk : kExitFailed;
+  if (!ItemsHoldStartOptions(content.lines)) {
+    const std::vector<FailedStart> failed = StartCheckedItems(content.lines, entry, nullptr);
+    PrintFailedStarts(failed);
+    return failed.empty() ? kExitOk : kExitFailed;
+  }
+  ConsolePacer pacer;
+  const StartRun run = StartPlannedItems(content.lines, entry, nullptr, pacer);
+  PrintFailedStarts(run.failed);
+  return run.failed.empty() ? kExitOk : kExitFailed;
 }
 
 int OwlOptions(int argc, char* argv[]) {

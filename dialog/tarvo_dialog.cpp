@@ -33,6 +33,8 @@ const TResponseEntry tarvoTDLGClient::Responses[] = {
     EvCommand<&tarvoTDLGClient::CmCheckAll>(CM_CHECKALL),
     EvCommand<&tarvoTDLGClient::CmUncheckAll>(CM_UNCHECKALL),
     EvCommand<&tarvoTDLGClient::CmStartSelected>(CM_STARTSELECTED),
+    EvCommand<&tarvoTDLGClient::CmEntryOptions>(CM_ENTRYOPTIONS),
+    EvCommandEnable<&tarvoTDLGClient::CeEntryOptions>(CM_ENTRYOPTIONS),
 };
 
 const char* const kBasicHelpText =

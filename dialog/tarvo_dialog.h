@@ -40,6 +40,7 @@ enum tarvoCommandId : int {
   CM_FILEOPEN = 24332,
   CM_FILESAVEAS = 24333,
   CM_STARTATLOGIN = 24350,
+  CM_ENTRYOPTIONS = 24351,
 };
 
 // What the program hands its main dialog from above: its own full path (for the read-me beside it), the Start File
@@ -81,6 +82,9 @@ class tarvoTDLGClient : public TDialog {
   void CmMoveDown();
   void CmCheckAll();
   void CmUncheckAll();
+  // List > Entry options...: the start options of the selected entry.
+  void CmEntryOptions();
+  void CeEntryOptions(TCommandEnabler& enabler);
   void EvLButtonDown(uint modKeys, TPoint& point);
 
   // Adding entries.

@@ -1,4 +1,5 @@
 // "Start" and "Start all" of the main dialog.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -6,14 +7,53 @@
 #include "dialog/tarvo_dialog.h"
 #include "launch/start_entry.h"
 #include "launch/start_list.h"
+#include "launch/start_plan.h"
 #include "platform/application/application.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/dialogs/start_progress.h"
 
 namespace {
 
 // A run in which a start failed ends with status 1.
 void NoteFailedStarts() {
   if (TApplication* app = TApplication::Current()) app->SetExitCode(1);
+}
+
+// The progress window of a run with waits in it; it takes the main window's place at the first start.
+class ProgressPacer : public StartPacer {
+ public:
+  explicit ProgressPacer(HWND owner) : Owner(owner) {}
+
+  void Next(std::size_t number, std::size_t total, const std::string& command) override {
+    if (!Window) Window = std::make_unique<StartProgressWindow>(Owner, static_cast<int>(total));
+    Window->SetStep(static_cast<int>(number), StartingText(number, total, command));
+  }
+  bool Wait(StartWait wait, int seconds, const std::function<bool()>& done) override {
+    return !Window || Window->Wait(StartWaitText(wait), seconds, done);
+  }
+  void Skipped(const std::string&) override {}
+
+ private:
+  HWND Owner;
+  std::unique_ptr<StartProgressWindow> Window;
+};
+
+// Starts the checked items, with their start options when any carries one.
+StartRun StartItems(const std::vector<std::string>& items, LaunchEntry& entry, HWND owner,
+                    const std::function<void(std::size_t)>& beforeItem) {
+  if (!ItemsHoldStartOptions(items, entry.EntrySeparator)) {
+    StartRun run;
+    run.failed = StartCheckedItems(items, entry, owner, beforeItem);
+    return run;
+  }
+  // Where no window reaches anyone (an AutoRun file without a display), the run is told on standard error, as
+  // for --run.
+  if (!CanShowMessageBoxes()) {
+    ConsolePacer console;
+    return StartPlannedItems(items, entry, owner, console, beforeItem);
+  }
+  ProgressPacer pacer(owner);
+  return StartPlannedItems(items, entry, owner, pacer, beforeItem);
 }
 
 }  // namespace
@@ -39,15 +79,17 @@ void tarvoTDLGClient::CmStartAll() {
   for (int index = 0; index < count; ++index) ProgramList->GetString(items[static_cast<std::size_t>(index)], index);
   // Selecting from code raises no selection notification, so the fields keep showing what they showed while the
   // current entry runs through every item.
-  const std::vector<FailedStart> failed = StartCheckedItems(
-      items, CurrentEntry, HWindow, [this](std::size_t index) { ProgramList->SetSelIndex(static_cast<int>(index)); });
-  // Told once, after the last start; the launcher ends when the box is closed.
-  if (!failed.empty()) {
+  const StartRun run = StartItems(items, CurrentEntry, HWindow,
+                                  [this](std::size_t index) { ProgramList->SetSelIndex(static_cast<int>(index)); });
+  // Told once, after the last start; the launcher ends when the box is closed. Entries left out because their
+  // program already runs are no failure: on their own they end the run as quietly as a run without them.
+  if (!run.failed.empty()) {
     NoteFailedStarts();
     if (CanShowMessageBoxes())
-      MessageBox(FailedStartsText(failed), kFailedStartCaption, MB_OK | MB_ICONSTOP);
+      MessageBox(StartRunText(run), kFailedStartCaption, MB_OK | MB_ICONSTOP);
     else
-      PrintFailedStarts(failed);
+      PrintFailedStarts(run.failed);
   }
+
   CmOk();
 }

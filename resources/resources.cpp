@@ -37,9 +37,8 @@ constexpr TMenuItemTemplate kFileMenu[] = {
 };
 
 constexpr TMenuItemTemplate kListMenu[] = {
-    {"Check all", 101, false, {}},
-    {"Uncheck all", 102, false, {}},
-    {"Start selected", 103, false, {}},
+    {"Check all", 101, false, {}}, {"Uncheck all", 102, false, {}},        {"Start selected", 103, false, {}},
+    {nullptr, 0, false, {}},       {"Entry options...", 24351, false, {}},
 };
 
 constexpr TMenuItemTemplate kHelpMenu[] = {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Makes the README's pictures of the launcher with a small Start File, under a private Xvfb:
-# docs/main-window.png (pixel ratio 1), docs/main-window-2x.png (QT_SCALE_FACTOR=2) and docs/main-window-dark.png
-# (a dark colour scheme, Breeze Dark as KDE's settings give it to Qt's own KDE theme).
+# Makes the README's pictures under a private Xvfb: the launcher with a small Start File at pixel ratio 1
+# (docs/main-window.png), with QT_SCALE_FACTOR=2 (docs/main-window-2x.png) and under a dark colour scheme (Breeze
+# Dark as KDE's settings give it to Qt's own KDE theme, docs/main-window-dark.png); List > "Entry options..." for
+# its first entry (docs/entry-options.png); and an AutoRun file whose second entry waits before it starts
+# (docs/start-progress.png).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/test"
@@ -21,7 +23,7 @@ done
 display=":$(head -1 "$work/display")"
 sep=$'\xfe'
 printf '%s\r\n%s\r\n%s' \
-  "/usr/bin/firefox-esr https://example.org${sep}/usr/bin/${sep}2${sep}4194304" \
+  "/usr/bin/firefox-esr https://example.org${sep}/usr/bin/${sep}2${sep}4196867" \
   "/usr/bin/thunderbird${sep}/usr/bin/${sep}1${sep}4194304" \
   "/home/ana/notes/today.txt${sep}/home/ana/notes/${sep}0${sep}0" > "$work/Morning.STR"
 
@@ -65,3 +67,39 @@ mkdir -p "$root/docs"
 dark=0 shoot main-window.png
 dark=0 shoot main-window-2x.png QT_SCALE_FACTOR=2
 dark=1 shoot main-window-dark.png XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true
+grab() { DISPLAY="$display" QT_QPA_PLATFORM=xcb "$build/tests/screen_grab" "$root/docs/$1" "$2"; echo "wrote docs/$1"; }
+find_window() {
+  for _ in $(seq 50); do
+    found="$(DISPLAY="$display" xdotool search --name "$1" 2>/dev/null | head -1 || true)"
+    [ -n "$found" ] && { echo "$found"; return; }
+    sleep 0.1
+  done
+  echo "no window named $1" >&2; exit 1
+}
+(cd "$work" && DISPLAY="$display" QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+  XDG_DATA_HOME="$work/data" "$build/lib/tarvo/tarvo" Morning.STR) & app=$!
+window="$(find_window 'Brennik Zentrova')"
+sleep 0.5
+
+# The first entry is selected; "Entry options..." is the last item of the List menu (there is no window manager,
+# so the menu is opened by a click on its title).
+DISPLAY="$display" xdotool mousemove --window "$window" 50 12 click 1
+sleep 0.3
+DISPLAY="$display" xdotool key Up Return
+options="$(find_window '^Entry options$')"
+sleep 0.5
+grab entry-options.png "$options"
+DISPLAY="$display" xdotool key Escape
+kill "$app"; wait "$app" 2>/dev/null || true; app=
+
+# AutoRun acts at once for a file that is the user's own and executable for them.
+printf 'AutoRun\r\n%s\r\n%s\r\n%s' \
+  "/usr/bin/true${sep}/usr/bin/${sep}0${sep}4194304" \
+  "/usr/bin/thunderbird${sep}/usr/bin/${sep}1${sep}4194324" \
+  "/usr/bin/firefox-esr https://example.org${sep}/usr/bin/${sep}2${sep}4260096" > "$work/Evening.STR"
+chmod u+x "$work/Evening.STR"
+(cd "$work" && DISPLAY="$display" QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+  XDG_DATA_HOME="$work/data" "$build/lib/tarvo/tarvo" Evening.STR) & app=$!
+progress="$(find_window '^Starting$')"
+sleep 2.2
+grab start-progress.png "$progress"

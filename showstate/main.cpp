@@ -1,5 +1,6 @@
 // tarvo-showstate PID SHOW [STARTUP-ID]
 // tarvo-showstate --requests
+// tarvo-showstate --await-window PID SECONDS
 //
 // Started by the launcher, detached, to apply show commands to the programs it starts.
 //
@@ -13,6 +14,11 @@
 // closed and every watcher has ended: exit status 0, or 3 when the display has no EWMH window manager (then the
 // input is read to its end and no watcher is started), 2 for further arguments. Each watcher is told, through
 // TARVO_SHOWSTATE_KNOWN_WINDOWS, which windows were there when its request came.
+//
+// With --await-window PID SECONDS: waits at most SECONDS for that program's first application window and writes
+// "mapped" and a line break to standard output when it is there; the launcher holds back the next entry of a run
+// until then; the window counts once it is mapped, whether a window manager runs or not. Exit status: 0 the window
+// came, 1 it did not come in time, 2 bad arguments, 3 no X11 display (the launcher then waits the whole time).
 //
 // TARVO_SHOWSTATE_TIMEOUT_MS bounds each watcher's wait (15 s unless set); a watcher still there a moment after it
 // ends with status 1 even when the display has stopped answering, and the dispatcher ends that long after the last
@@ -30,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/wintypes.h"
 #include "showstate/process_family.h"
 #include "showstate/request_dispatcher.h"
 #include "showstate/show_request.h"
@@ -114,11 +121,32 @@ int WatchOne(const std::vector<std::string>& words) {
   return watcher.Run(started + WatchTimeout()) ? kChanged : kGaveUp;
 }
 
+int AwaitWindow(const std::vector<std::string>& words) {
+  const auto started = WindowWatcher::Clock::now();
+  if (words.size() != 2) return kBadArguments;
+  char* end = nullptr;
+  const long pid = std::strtol(words[0].c_str(), &end, 10);
+  if (*end != '\0' || pid < 2) return kBadArguments;
+  const long seconds = std::strtol(words[1].c_str(), &end, 10);
+  if (*end != '\0' || seconds < 0 || seconds > 255) return kBadArguments;
+  const std::chrono::milliseconds wait{seconds * 1000};
+  EndAfter(wait + kStuckAfter, kGaveUp);
+  ProcessFamily family(pid);
+  WindowWatcher watcher(family, {}, WindowChange::Notice);
+  if (!watcher.Connect()) return kNotApplicable;
+  if (!watcher.Run(started + wait)) return kGaveUp;
+  const char mapped[] = "mapped\n";
+  if (write(STDOUT_FILENO, mapped, sizeof mapped - 1) < 0) return kGaveUp;
+  return kChanged;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // The X server going away must end us quietly, not by a signal.
   std::signal(SIGPIPE, SIG_IGN);
   if (argc >= 2 && std::strcmp(argv[1], "--requests") == 0) return argc == 2 ? ServeRequests() : kBadArguments;
+  if (argc >= 2 && std::strcmp(argv[1], "--await-window") == 0)
+    return AwaitWindow(std::vector<std::string>(argv + 2, argv + argc));
   return WatchOne(std::vector<std::string>(argv + 1, argv + argc));
 }

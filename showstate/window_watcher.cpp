@@ -54,7 +54,8 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
 }  // namespace
 
 struct WindowWatcher::Facts {
-  bool managed = false;  // the window manager has given it a WM_STATE other than Withdrawn
+  bool managed = false;   // the window manager has given it a WM_STATE other than Withdrawn
+  bool viewable = false;  // mapped, and so are the windows it lies in (asked only when noticing windows)
   bool iconic = false;
   bool hasPid = false;
   uint32_t pid = 0;
@@ -89,15 +90,19 @@ bool WindowWatcher::Connect() {
   if (screen_ < 0 || screen_ >= ewmh_.nb_screens) return false;
   root_ = ewmh_.screens[screen_]->root;
 
-  // An EWMH window manager names a child window on the root, and that window names itself.
-  xcb_window_t check = XCB_NONE;
-  if (!xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, root_), &check, nullptr))
-    return false;
-  xcb_window_t self = XCB_NONE;
-  if (!xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, check), &self,
-                                              nullptr) ||
-      self != check)
-    return false;
+  // An EWMH window manager names a child window on the root, and that window names itself. Noticing a window
+  // needs none: the server says when a window is mapped.
+  if (change_ != WindowChange::Notice) {
+    xcb_window_t check = XCB_NONE;
+    if (!xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, root_), &check,
+                                                nullptr))
+      return false;
+    xcb_window_t self = XCB_NONE;
+    if (!xcb_ewmh_get_supporting_wm_check_reply(&ewmh_, xcb_ewmh_get_supporting_wm_check(&ewmh_, check), &self,
+                                                nullptr) ||
+        self != check)
+      return false;
+  }
 
   // A request of an extension the server lacks would close the connection, so its presence is asked first.
   const xcb_query_extension_reply_t* resExtension = xcb_get_extension_data(connection_, &xcb_res_id);
@@ -239,8 +244,10 @@ void WindowWatcher::Consider(xcb_window_t window) {
   const auto known = watched_.find(window);
   if (known == watched_.end()) return;
   const Facts facts = Read(window);
-  // Until the window manager has taken the window on, it would apply the window's own initial state over ours.
-  if (!facts.managed || !facts.applicationWindow || !Matches(facts, known->second)) return;
+  // Until the window manager has taken the window on, it would apply the window's own initial state over ours. A
+  // window only to be noticed counts once it is mapped, with or without a window manager.
+  const bool there = facts.managed || (change_ == WindowChange::Notice && facts.viewable);
+  if (!there || !facts.applicationWindow || !Matches(facts, known->second)) return;
   target_ = window;
   requestedAt_ = Clock::now();
   if (Achieved(facts)) {
@@ -267,7 +274,15 @@ WindowWatcher::Facts WindowWatcher::Read(xcb_window_t window) {
     clientCookie = xcb_res_query_client_ids(connection_, 1, &spec);
   }
 
+  xcb_get_window_attributes_cookie_t attributesCookie{};
+  if (change_ == WindowChange::Notice) attributesCookie = xcb_get_window_attributes(connection_, window);
+
   Facts facts;
+  if (change_ == WindowChange::Notice) {
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection_, attributesCookie, nullptr));
+    facts.viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  }
   XcbReply<xcb_get_property_reply_t> state(xcb_get_property_reply(connection_, stateCookie, nullptr));
   if (state && state->format == 32 && xcb_get_property_value_length(state.get()) >= 4) {
     uint32_t value = 0;
@@ -379,11 +394,13 @@ std::string WindowWatcher::StartupIdReply(xcb_get_property_cookie_t cookie) {
 }
 
 bool WindowWatcher::Achieved(const Facts& facts) const {
+  if (change_ == WindowChange::Notice) return true;
   if (change_ == WindowChange::Minimize) return facts.iconic || facts.hidden;
   return facts.maximizedVert && facts.maximizedHorz;
 }
 
 void WindowWatcher::Request(xcb_window_t window) {
+  if (change_ == WindowChange::Notice) return;
   if (change_ == WindowChange::Minimize) {
     // ICCCM's request to iconify; some window managers act only on the EWMH state below.
     xcb_client_message_event_t message{};

@@ -14,7 +14,8 @@
 
 #include "showstate/process_family.h"
 
-enum class WindowChange { Minimize, Maximize };
+// Notice changes nothing: the watch ends as soon as the window is there.
+enum class WindowChange { Minimize, Maximize, Notice };
 
 // The variable through which a watcher learns the windows that were there when its program was started: their ids
 // in hexadecimal, separated by commas.

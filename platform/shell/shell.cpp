@@ -453,18 +453,25 @@ StartAnswer RunCommandLine(const std::string& line, StartContext& ctx) {
   return Answer(ERROR_ACCESS_DENIED);
 }
 
+long& LastStarted() {
+  static long pid = 0;
+  return pid;
+}
+
 // The interceptor may answer in place of the start; the observer hears every call with its result.
 template <typename Start>
 StartAnswer Perform(StartRecord record, Start&& start) {
   const auto interceptor = Interceptor();
   const std::optional<unsigned> intercepted = interceptor ? interceptor(record) : std::nullopt;
   StartAnswer answer;
+  LastStarted() = 0;
   if (intercepted) {
     answer = Answer(*intercepted);
   } else {
     StartContext ctx;
     if (WantsWindowState(record.show)) ctx.startupId = MakeStartupId();
     answer = start(ctx);
+    if (answer.code >= 32) LastStarted() = ctx.pid > 0 ? ctx.pid : 0;
     if (answer.code >= 32 && WantsWindowState(record.show)) ApplyShowCommand(ctx.pid, record.show, ctx.startupId);
   }
   if (answer.code >= 32) answer.failure = StartFailure::None;
@@ -556,6 +563,8 @@ StartAnswer ShellExecuteAnswer(HWND, const char* operation, const char* file, co
   return Perform(std::move(record),
                  [&](StartContext& ctx) { return OpenTarget(operation, file ? file : "", params, ctx); });
 }
+
+long LastStartedProcess() { return LastStarted(); }
 
 unsigned ShellExecute(HWND owner, const char* operation, const char* file, const char* parameters,
                       const char* directory, int show) {

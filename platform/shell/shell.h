@@ -59,6 +59,10 @@ unsigned WinExec(const char* cmdLine, int show);
 // WinExec with the reason of a failure beside its code.
 StartAnswer WinExecAnswer(const char* cmdLine, int show);
 
+// The process of the last start that succeeded, or 0 when it is not known (an address handed to a running
+// program, a start answered by the interceptor).
+long LastStartedProcess();
+
 // Names the program that would open `file`: an executable file or a PATH name is its own program, a document or
 // folder is opened by the default application of its content type. A relative `file` is looked up in `directory`
 // (a drive root such as "c:\\" means "/"; null or empty means the current directory). On success the program's

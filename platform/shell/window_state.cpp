@@ -236,3 +236,43 @@ void ApplyShowCommand(long pid, int show, const std::string& startupId) {
   for (char** entry = environ; *entry; ++entry) request.environment.emplace_back(*entry);
   RequestChannel::Instance().Ask(std::move(request));
 }
+
+FirstWindowWatch::FirstWindowWatch(long pid, int seconds) {
+  if (pid < 2 || seconds <= 0 || !HasX11Display()) return;
+  const std::string program = HelperPath();
+  if (program.empty() || access(program.c_str(), X_OK) != 0) return;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  std::vector<std::string> arguments{kHelperName, "--await-window", std::to_string(pid), std::to_string(seconds)};
+  std::vector<char*> argv = SpawnPointers(arguments);
+  // The detached settings close every descriptor above stderr, so the pipe goes in as the standard input and is
+  // moved to the output before the input is set to /dev/null.
+  DetachedSpawnSettings spawn(ends[1]);
+  posix_spawn_file_actions_adddup2(&spawn.actions, STDIN_FILENO, STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&spawn.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&spawn.actions, "/");
+  pid_t helper = -1;
+  const bool started =
+      posix_spawn(&helper, program.c_str(), &spawn.actions, &spawn.attributes, argv.data(), environ) == 0;
+  close(ends[1]);
+  if (!started) {
+    close(ends[0]);
+    return;
+  }
+  ReapWhenEnded(helper);
+  output_ = ends[0];
+}
+
+// A watch given up early (a cancelled run) leaves the helper to end by itself at its deadline: it may have ended
+// and been reaped already, and its number could belong to another process by now.
+FirstWindowWatch::~FirstWindowWatch() {
+  if (output_ >= 0) close(output_);
+}
+
+bool FirstWindowWatch::Mapped() {
+  if (mapped_ || output_ < 0) return mapped_;
+  char buffer[64];
+  const ssize_t count = read(output_, buffer, sizeof buffer);
+  if (count > 0) mapped_ = true;
+  return mapped_;
+}

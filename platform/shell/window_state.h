@@ -15,3 +15,22 @@ ShowModeReach ShowModesReach();
 // requests stop coming. Does nothing for SW_SHOWNORMAL, for a startup id with blanks or control characters, and
 // where the desktop offers no way to do it (no X11 display).
 void ApplyShowCommand(long pid, int show, const std::string& startupId);
+
+// Watches, through the window-state helper, for the first top-level window that the process `pid` (or a process it
+// starts) maps, for at most `seconds`. Where windows cannot be watched (no X11 display, no helper, no process),
+// Watching() is false and the window is never reported: the caller waits the whole time.
+class FirstWindowWatch {
+ public:
+  FirstWindowWatch(long pid, int seconds);
+  ~FirstWindowWatch();
+  FirstWindowWatch(const FirstWindowWatch&) = delete;
+  FirstWindowWatch& operator=(const FirstWindowWatch&) = delete;
+
+  bool Watching() const { return output_ >= 0; }
+  // Whether the window has been mapped; never waits.
+  bool Mapped();
+
+ private:
+  int output_ = -1;
+  bool mapped_ = false;
+};

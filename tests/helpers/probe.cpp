@@ -1,8 +1,9 @@
 // A program for tests to start: it appends one line about itself to the log named by TARVO_PROBE_LOG (default
 // $TMPDIR/tarvo-probe.log) and, when TARVO_PROBE_SLEEP gives a number of seconds, stays alive that long.
 //
-// The line is tab-separated "key=value" fields: pid, cwd, stdin (where fd 0 points), startup (DESKTOP_STARTUP_ID
-// when set), then one arg field per argument after argv[0]. In values a backslash is written "\\", a tab "\t" and
+// The line is tab-separated "key=value" fields: pid, ms (the system's monotonic clock in milliseconds when it
+// started), cwd, stdin (where fd 0 points), startup (DESKTOP_STARTUP_ID when set), then one arg field per argument
+// after argv[0]. In values a backslash is written "\\", a tab "\t" and
 // a line break "\n", so every field reads back exactly.
 #include <fcntl.h>
 #include <limits.h>
@@ -54,6 +55,9 @@ std::string LogPath() {
 int main(int argc, char** argv) {
   char cwd[PATH_MAX];
   std::string line = "pid=" + std::to_string(getpid());
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  line += Field("ms", std::to_string(static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000));
   line += Field("cwd", getcwd(cwd, sizeof cwd) ? cwd : "");
   line += Field("stdin", LinkTarget("/proc/self/fd/0"));
   if (const char* id = std::getenv("DESKTOP_STARTUP_ID")) line += Field("startup", id);

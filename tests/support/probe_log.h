@@ -16,6 +16,7 @@
 
 struct ProbeRun {
   long pid = -1;
+  long long ms = -1;  // when it started, on the monotonic clock
   std::string cwd;
   std::string stdinTarget;
   std::optional<std::string> startupId;
@@ -49,6 +50,7 @@ inline std::vector<ProbeRun> ReadProbeLog(const std::filesystem::path& log) {
       const std::string key = field.substr(0, eq);
       const std::string value = UnescapeProbeValue(field.substr(eq + 1));
       if (key == "pid") run.pid = std::atol(value.c_str());
+      if (key == "ms") run.ms = std::atoll(value.c_str());
       if (key == "cwd") run.cwd = value;
       if (key == "stdin") run.stdinTarget = value;
       if (key == "startup") run.startupId = value;

@@ -12,9 +12,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "platform/base/xmsg.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/resource.h"
-#include "platform/base/xmsg.h"
 #include "support/dialog_fixture.h"
 
 namespace {
@@ -88,14 +88,15 @@ TEST_F(MainWindowTest, ControlsStandAtTheirTemplatePlacesInTabOrder) {
   EXPECT_TRUE(qobject_cast<QPushButton*>(Control(IDC_STARTALL))->isDefault());
 }
 
-// "Start at login" needs an open Start File; without one it is the only item greyed.
+// "Start at login" needs an open Start File and "Entry options..." a selected entry; without either they are the
+// only items greyed.
 TEST_F(MainWindowTest, MenusReadAsTheResourceAndEveryItemIsEnabledWhenItsMenuOpens) {
   auto* main = qobject_cast<QMainWindow*>(FrameWidget());
   const QList<QAction*> menus = main->menuBar()->actions();
   ASSERT_EQ(menus.size(), 3);
   const std::vector<std::vector<std::string>> expected = {
       {"&Open...", "", "&Save as...", "", "Start at login", "", "E&xit\tAlt+F4"},
-      {"Check all", "Uncheck all", "Start selected"},
+      {"Check all", "Uncheck all", "Start selected", "", "Entry options..."},
       {"Basic Help", "ReadMe..."}};
   const char* titles[] = {"&File", "List", "&Help"};
   for (int m = 0; m < 3; ++m) {
@@ -111,7 +112,8 @@ TEST_F(MainWindowTest, MenusReadAsTheResourceAndEveryItemIsEnabledWhenItsMenuOpe
       QAction* action = menu->actions()[i];
       EXPECT_EQ(action->text().toStdString(), expected[m][i]);
       if (!action->isSeparator()) {
-        EXPECT_EQ(action->isEnabled(), expected[m][i] != "Start at login") << expected[m][i];
+        EXPECT_EQ(action->isEnabled(), expected[m][i] != "Start at login" && expected[m][i] != "Entry options...")
+            << expected[m][i];
       }
     }
   }

@@ -130,10 +130,11 @@ TEST_F(CommandLineTest, EachArgumentListPrintsAndEndsAsItShould) {
 TEST_F(CommandLineTest, RunStartsTheCheckedEntriesInOrderAndLeavesTheFileAlone) {
   std::filesystem::create_directories(Path("sets/one"));
   std::filesystem::create_directories(Path("two"));
-  // Lines the window would rewrite on showing them (flags with a plus, a short line, a CR-less break) stay too.
+  // Lines the window would rewrite on showing them (flags with a plus, a short line, a CR-less break) stay too; so
+  // does a flag bit of no meaning to the program (0x20000000, beside the check mark).
   const std::string bytes =
       Entry(Probe() + " first", "one", "4194304") + "\r\n" + Entry(Probe() + " unchecked", "", "0") + "\r\nxy\n" +
-      Entry(Probe() + " second", Path("two"), "+4194304") + "\r\n" + Entry(Probe() + " third", "", "4194305");
+      Entry(Probe() + " second", Path("two"), "+4194304") + "\r\n" + Entry(Probe() + " third", "", "541065216");
   const std::string file = Path("sets/list.STR");
   std::ofstream(file, std::ios::binary) << bytes;
   const auto modified = std::filesystem::last_write_time(file);

@@ -164,6 +164,51 @@ TEST_F(RunReportTest, StartsThatAllWorkEndWithStatusZero) {
   EXPECT_EQ(ProbeNames(2).size(), 2u);
 }
 
+// Entries with start options, run without a window by --run and by an AutoRun file: each start and wait is told
+// on standard error, an entry whose program already runs is left out and said to be so, and that is no failure.
+TEST_F(RunReportTest, RunsWithStartOptionsTellTheirProgressAndSkipsOnStandardError) {
+  // A copy of the probe of this test's own, so that no probe of another test counts as running it.
+  const std::string running = (Work() / "running-probe").string();
+  fs::copy_file(Probe(), running);
+  QProcess before;
+  QProcessEnvironment beforeEnv = Environment("");
+  beforeEnv.insert("TARVO_PROBE_LOG", QString::fromStdString((Root() / "before.log").string()));
+  beforeEnv.insert("TARVO_PROBE_SLEEP", "30");
+  before.setProcessEnvironment(beforeEnv);
+  before.start(QString::fromStdString(running), {"before"});
+  ASSERT_TRUE(before.waitForStarted(5000));
+  ASSERT_EQ(WaitForProbeRuns(Root() / "before.log", 1).size(), 1u);
+
+  const auto withOptions = [](std::string item, std::int32_t options) {
+    return item.substr(0, item.rfind(kEntrySeparator) + 1) + std::to_string(EntryChecked | options);
+  };
+  const std::vector<std::string> items{withOptions(Item(running + " skipped", Work()), 0x10000),
+                                       withOptions(Item(Probe() + " delayed", Work()), 1)};
+  const std::string expected = "tarvo: Starting 1 of 2: " + running + " skipped\n" + "tarvo: skipped \"" + running +
+                               " skipped\": already running\n" + "tarvo: Starting 2 of 2: " + Probe() + " delayed\n" +
+                               "tarvo: waiting 1 s before the start\n";
+  for (const bool autoRun : {false, true}) {
+    SCOPED_TRACE(autoRun ? "AutoRun" : "--run");
+    fs::remove(Log());
+    const std::string file = StartFile(autoRun, items);
+    if (autoRun) {
+      Run(Environment(""), file);
+    } else {
+      program_ = std::make_unique<QProcess>();
+      program_->setProcessEnvironment(Environment(""));
+      program_->start(QString::fromStdString(Program()), {"--run", QString::fromStdString(file)});
+      ASSERT_TRUE(program_->waitForStarted(5000));
+    }
+    EXPECT_EQ(ExitCode(), 0);
+    std::string errors = Errors();
+    if (autoRun) errors = errors.substr(errors.find("tarvo: Starting"));
+    EXPECT_EQ(errors, expected);
+    EXPECT_EQ(ProbeNames(1), std::vector<std::string>{"delayed"});
+  }
+  before.kill();
+  before.waitForFinished();
+}
+
 // DISPLAY names a display where no server runs: the program says so and ends, unless a trusted AutoRun file has
 // entries to start, which it starts without a window. An untrusted one cannot ask, so it starts nothing.
 struct UnreachableCase {

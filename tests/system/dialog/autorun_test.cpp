@@ -245,6 +245,31 @@ INSTANTIATE_TEST_SUITE_P(Screens, StartFileProgramTest, testing::Values(Screen::
 class StartFileOnXTest : public StartFileProgramTest {};
 INSTANTIATE_TEST_SUITE_P(Screens, StartFileOnXTest, testing::Values(Screen::X11), ScreenName);
 
+// An AutoRun file with a wait in it: the main window gives way to the progress window while the wait lasts, the
+// next entry starts no sooner than the wait, and the program ends by itself after the last start.
+TEST_P(StartFileOnXTest, AutoRunWithAWaitShowsItsProgressInsteadOfTheMainWindow) {
+  const fs::path work = fs::canonical(Work());
+  std::string waiting = ProbeItem("waiting", work, true);
+  waiting = waiting.substr(0, waiting.rfind(kEntrySeparator) + 1) + std::to_string(EntryChecked | 1);
+  WriteBytes(Work() / "auto.STR", FormatStartFile(true, {ProbeItem("first", work, true), waiting}));
+  MarkTrusted(Work() / "auto.STR");
+  const auto startedAt =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+  Run({QString::fromStdString((Work() / "auto.STR").string())});
+  const std::optional<std::string> progress = x_->WaitForWindow("^Starting$");
+  ASSERT_TRUE(progress.has_value()) << "no progress window";
+  EXPECT_FALSE(x_->HasWindow("Brennik Zentrova"));
+  ASSERT_TRUE(Ended()) << "the program did not end by itself";
+  EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program_->exitCode(), 0);
+  const std::vector<ProbeRun> runs = WaitForProbeRuns(Log(), 2);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].args, std::vector<std::string>{"first"});
+  EXPECT_EQ(runs[1].args, std::vector<std::string>{"waiting"});
+  // The probes note the moment on the monotonic clock, as steady_clock reads it here.
+  EXPECT_GE(runs[1].ms - startedAt.count(), 1000);
+}
+
 TEST_P(StartFileOnXTest, FileOpenedLaterStartsNothing) {
   const fs::path file = Work() / "later.STR";
   WriteBytes(file, FormatStartFile(true, {ProbeItem("never", Work(), true)}));

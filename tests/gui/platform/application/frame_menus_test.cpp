@@ -51,6 +51,8 @@ class FrameMenusTest : public MainDialogTest {
   QMenuBar* bar = nullptr;
   // Without an open Start File there is nothing to start at login.
   const std::vector<std::string> fileGreyed{"Start at login"};
+  // Without a selected entry there are no entry options to set.
+  const std::vector<std::string> listGreyed{"Entry options..."};
   const std::vector<std::string> none{};
 };
 
@@ -58,24 +60,24 @@ TEST_F(FrameMenusTest, ItemsAreEnabledInMenusOpenedByClickAndBySlide) {
   QTest::mouseClick(bar->window()->windowHandle(), Qt::LeftButton, {}, bar->mapTo(bar->window(), Title(0)));
   EXPECT_EQ(GreyedWhenOpen(Menu(0)), fileGreyed);
   SlideTo(1);
-  EXPECT_EQ(GreyedWhenOpen(Menu(1)), none);
+  EXPECT_EQ(GreyedWhenOpen(Menu(1)), listGreyed);
   SlideTo(2);
   EXPECT_EQ(GreyedWhenOpen(Menu(2)), none);
   SlideTo(1);
-  EXPECT_EQ(GreyedWhenOpen(Menu(1)), none);
+  EXPECT_EQ(GreyedWhenOpen(Menu(1)), listGreyed);
 
   // After Escape the menus open as before, and their commands act.
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
   QTest::keyClick(bar, Qt::Key_Escape);
   QTest::mouseClick(bar->window()->windowHandle(), Qt::LeftButton, {}, bar->mapTo(bar->window(), Title(1)));
-  EXPECT_EQ(GreyedWhenOpen(Menu(1)), none);
+  EXPECT_EQ(GreyedWhenOpen(Menu(1)), listGreyed);
 }
 
 TEST_F(FrameMenusTest, ItemsAreEnabledInMenusOpenedByKeyboard) {
   QTest::keyClick(Control(IDC_PROGRAMLIST), Qt::Key_F, Qt::AltModifier);
   EXPECT_EQ(GreyedWhenOpen(Menu(0)), fileGreyed);
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
-  EXPECT_EQ(GreyedWhenOpen(Menu(1)), none);
+  EXPECT_EQ(GreyedWhenOpen(Menu(1)), listGreyed);
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
   EXPECT_EQ(GreyedWhenOpen(Menu(2)), none);
   QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
@@ -100,7 +102,7 @@ TEST_F(FrameMenusTest, CheckAllFromAMenuReachedBySlideChecksEveryEntry) {
   QTest::mouseClick(bar->window()->windowHandle(), Qt::LeftButton, {}, bar->mapTo(bar->window(), Title(0)));
   ASSERT_TRUE(GreyedWhenOpen(Menu(0)) == fileGreyed);
   SlideTo(1);
-  ASSERT_TRUE(GreyedWhenOpen(Menu(1)).empty());
+  ASSERT_TRUE(GreyedWhenOpen(Menu(1)) == listGreyed);
   QMenu* list = Menu(1);
   QTest::mouseClick(list, Qt::LeftButton, {}, list->actionGeometry(list->actions()[0]).center());
   for (int i = 0; i < 2; ++i) {

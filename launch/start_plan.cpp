@@ -1,0 +1,143 @@
+#include "launch/start_plan.h"
+
+#include <cstdio>
+
+#include "platform/shell/running_program.h"
+#include "platform/shell/shell.h"
+#include "platform/shell/timing.h"
+#include "platform/shell/window_state.h"
+
+namespace {
+
+// The items started together since the last wait, and their indices in the list.
+class StartGroup {
+ public:
+  StartGroup(LaunchEntry& entry, HWND owner, const std::function<void(std::size_t)>& beforeItem)
+      : entry_(entry), owner_(owner), beforeItem_(beforeItem) {}
+
+  void Add(std::size_t index, const std::string& item) {
+    indices_.push_back(index);
+    items_.push_back(item);
+  }
+
+  // Starts the group; returns whether its last item could not be started.
+  bool Start(std::vector<FailedStart>& failed) {
+    if (items_.empty()) return false;
+    const std::vector<FailedStart> now = StartCheckedItems(items_, entry_, owner_, [this](std::size_t i) {
+      if (beforeItem_) beforeItem_(indices_[i]);
+    });
+    const bool lastFailed = !now.empty() && now.back().command == entry_.Command;
+    failed.insert(failed.end(), now.begin(), now.end());
+    indices_.clear();
+    items_.clear();
+    return lastFailed;
+  }
+
+ private:
+  LaunchEntry& entry_;
+  HWND owner_;
+  const std::function<void(std::size_t)>& beforeItem_;
+  std::vector<std::size_t> indices_;
+  std::vector<std::string> items_;
+};
+
+bool Checked(const LaunchEntry& entry) { return (entry.Flags & EntryChecked) != 0; }
+
+}  // namespace
+
+bool ItemsHoldStartOptions(const std::vector<std::string>& items, char separator) {
+  LaunchEntry entry;
+  entry.EntrySeparator = separator;
+  for (const std::string& item : items) {
+    SplitEntry(entry, item);
+    if (Checked(entry) && !entry.Command.empty() && EntryOptionsOf(entry.Flags).Any()) return true;
+  }
+  return false;
+}
+
+StartRun StartPlannedItems(const std::vector<std::string>& items, LaunchEntry& entry, HWND owner, StartPacer& pacer,
+                           const std::function<void(std::size_t index)>& beforeItem) {
+  StartRun run;
+  std::size_t total = 0;
+  for (const std::string& item : items) {
+    SplitEntry(entry, item);
+    if (Checked(entry)) ++total;
+  }
+  StartGroup group(entry, owner, beforeItem);
+  std::size_t number = 0;
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    LaunchEntry next;
+    next.EntrySeparator = entry.EntrySeparator;
+    SplitEntry(next, items[index]);
+    if (!Checked(next)) {
+      group.Add(index, items[index]);
+      continue;
+    }
+    ++number;
+    const EntryOptions options = EntryOptionsOf(next.Flags);
+    if (next.Command.empty()) {
+      group.Add(index, items[index]);
+      continue;
+    }
+    // Whatever came before a wait or a look at the running programs is started first.
+    if (options.delaySeconds > 0 || options.skipIfRunning) group.Start(run.failed);
+    pacer.Next(number, total, next.Command);
+    if (options.delaySeconds > 0 && !pacer.Wait(StartWait::BeforeStart, options.delaySeconds, {})) return run;
+    if (options.skipIfRunning && ProgramFileRunning(ProgramFileOf(next.Command))) {
+      if (beforeItem) beforeItem(index);
+      SplitEntry(entry, items[index]);
+      run.skipped.push_back(next.Command);
+      pacer.Skipped(next.Command);
+      continue;
+    }
+    group.Add(index, items[index]);
+    if (options.windowWaitSeconds <= 0) continue;
+    // A start that failed opens no window to wait for.
+    if (group.Start(run.failed)) continue;
+    FirstWindowWatch watch(LastStartedProcess(), options.windowWaitSeconds);
+    const bool goOn = pacer.Wait(StartWait::ForWindow, options.windowWaitSeconds, [&watch] { return watch.Mapped(); });
+    if (!goOn) return run;
+  }
+  group.Start(run.failed);
+  return run;
+}
+
+std::string StartingText(std::size_t number, std::size_t total, const std::string& command) {
+  return "Starting " + std::to_string(number) + " of " + std::to_string(total) + ": " + command;
+}
+
+std::string StartWaitText(StartWait wait) {
+  return wait == StartWait::BeforeStart ? "Waiting before the start" : "Waiting for its window";
+}
+
+std::string SkippedStartLine(const std::string& command) {
+  return "tarvo: skipped \"" + command + "\": already running";
+}
+
+std::string StartRunText(const StartRun& run) {
+  std::string text = FailedStartsText(run.failed);
+  if (run.skipped.empty()) return text;
+  text += "\nNot started, already running:\n";
+  for (const std::string& command : run.skipped) text += "\n" + command + "\n";
+  return text;
+}
+
+void ConsolePacer::Next(std::size_t number, std::size_t total, const std::string& command) {
+  std::fprintf(stderr, "tarvo: %s\n", StartingText(number, total, command).c_str());
+  std::fflush(stderr);
+}
+
+bool ConsolePacer::Wait(StartWait wait, int seconds, const std::function<bool()>& done) {
+  if (wait == StartWait::BeforeStart)
+    std::fprintf(stderr, "tarvo: waiting %d s before the start\n", seconds);
+  else
+    std::fprintf(stderr, "tarvo: waiting at most %d s for its window\n", seconds);
+  std::fflush(stderr);
+  PauseUntil(seconds * 1000, done);
+  return true;
+}
+
+void ConsolePacer::Skipped(const std::string& command) {
+  std::fprintf(stderr, "%s\n", SkippedStartLine(command).c_str());
+  std::fflush(stderr);
+}

@@ -1,0 +1,331 @@
+// A run of entries with start options, starting real probe programs: the order, the gaps between starts, waiting
+// for a real X11 window (Xvfb with openbox, the window_probe program and the real tarvo-showstate helper), and
+// entries left out while their program runs.
+#include "launch/start_plan.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launch/entry_options.h"
+#include "launch/launch_entry.h"
+#include "platform/shell/shell.h"
+#include "support/probe_log.h"
+#include "support/xvfb_start_lock.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+fs::path TestBin() { return std::getenv("TARVO_TEST_BIN"); }
+
+std::string Which(const std::string& name) {
+  for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"})
+    if (access((fs::path(folder) / name).c_str(), X_OK) == 0) return (fs::path(folder) / name).string();
+  return {};
+}
+
+pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& extraEnv, const std::string& output) {
+  // The first of two settings of a variable is the one that counts.
+  std::vector<std::string> env = extraEnv;
+  for (char** entry = environ; *entry; ++entry) env.emplace_back(*entry);
+  std::vector<char*> args, envp;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+}
+
+// Xvfb with openbox on it, for the cases that wait for a window.
+class WindowDesktop {
+ public:
+  explicit WindowDesktop(const std::string& home) {
+    const XvfbStartLock lock;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    server_ = Spawn({Which("Xvfb"), "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset", "-screen",
+                     "0", "800x600x24"},
+                    {}, home + "/xvfb.log");
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return;
+    display_ = ":" + number;
+    manager_ = Spawn({Which("openbox"), "--sm-disable"}, {"DISPLAY=" + display_, "HOME=" + home}, home + "/wm.log");
+    // The watch needs the window manager's EWMH check window; xprop tells when openbox has set it up.
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < until) {
+      const std::string out = home + "/xprop.out";
+      fs::remove(out);
+      const pid_t xprop = Spawn({Which("xprop"), "-display", display_, "-root", "_NET_SUPPORTING_WM_CHECK"}, {}, out);
+      int status = 0;
+      waitpid(xprop, &status, 0);
+      std::error_code ec;
+      if (fs::file_size(out, ec) > 0 && !ec && status == 0) {
+        std::ifstream in(out);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find("window id #") != std::string::npos) {
+          ready_ = true;
+          return;
+        }
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+  ~WindowDesktop() {
+    Stop(manager_);
+    Stop(server_);
+  }
+  bool Ready() const { return ready_; }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t server_ = -1;
+  pid_t manager_ = -1;
+  std::string display_;
+  bool ready_ = false;
+};
+
+// Records the waits of a run; waits as the console run does.
+class RecordingPacer : public ConsolePacer {
+ public:
+  struct Waited {
+    StartWait wait;
+    int seconds;
+    bool endedByWindow;
+  };
+  bool Wait(StartWait wait, int seconds, const std::function<bool()>& done) override {
+    bool seen = false;
+    ConsolePacer::Wait(wait, seconds, [&] { return seen = done && done(); });
+    waits.push_back({wait, seconds, seen});
+    return true;
+  }
+  std::vector<Waited> waits;
+};
+
+enum class Program { Probe, PrivateProbe, WindowProbe };
+
+struct Row {
+  Program program;
+  std::string name;  // the probe's argument, its name in the log
+  EntryOptions options;
+};
+
+struct PlanCase {
+  const char* title;
+  std::vector<Row> rows;
+  bool privateProbeRunning = false;  // a copy of the private probe runs before the run
+  std::vector<std::string> started;  // the probes' names ("window" for the window probe) in the order started
+  std::vector<std::string> skipped;
+  std::map<std::string, std::pair<std::string, long long>> gaps;  // name -> (name before, at least ms)
+  std::vector<bool> waitsEndedByWindow;
+};
+
+void PrintTo(const PlanCase& c, std::ostream* out) { *out << c.title; }
+
+class StartPlanTest : public testing::TestWithParam<PlanCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    root_ = home_.path().toStdString();
+    log_ = root_ / "probe.log";
+    privateProbe_ = root_ / "private-probe";
+    fs::copy_file(TestBin() / "probe", privateProbe_);
+    setenv("TARVO_PROBE_LOG", log_.c_str(), 1);
+    setenv("TARVO_PROBE_SLEEP", "20", 1);
+  }
+  void TearDown() override {
+    EndProbes(ReadProbeLog(log_));
+    EndProbes(ReadProbeLog(root_ / "before.log"));
+    unsetenv("TARVO_PROBE_LOG");
+    unsetenv("TARVO_PROBE_SLEEP");
+  }
+
+  std::string Command(const Row& row) const {
+    switch (row.program) {
+      case Program::Probe:
+        return (TestBin() / "probe").string() + " " + row.name;
+      case Program::PrivateProbe:
+        return privateProbe_.string() + " " + row.name;
+      case Program::WindowProbe:
+        return (TestBin() / "window_probe").string() + " --id-file " + (root_ / "window-id").string();
+    }
+    return {};
+  }
+
+  QTemporaryDir home_;
+  fs::path root_, log_, privateProbe_;
+};
+
+TEST_P(StartPlanTest, StartsInOrderWithItsWaitsAndSkips) {
+  const PlanCase& c = GetParam();
+  std::unique_ptr<WindowDesktop> desktop;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  const auto setVariable = [&](const char* name, const std::string& value) {
+    const char* old = std::getenv(name);
+    saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name, value.c_str(), 1);
+  };
+  bool needsWindows = false;
+  for (const Row& row : c.rows) needsWindows |= row.program == Program::WindowProbe;
+  if (needsWindows) {
+    for (const char* tool : {"Xvfb", "openbox", "xprop"})
+      if (Which(tool).empty()) GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, openbox, x11-utils)";
+    desktop = std::make_unique<WindowDesktop>(root_.string());
+    ASSERT_TRUE(desktop->Ready());
+    setVariable("DISPLAY", desktop->Display());
+    setVariable("QT_QPA_PLATFORM", "xcb");
+    setVariable("TARVO_SHOWSTATE_HELPER",
+                (fs::path(std::getenv("TARVO_PROGRAM")).parent_path() / "tarvo-showstate").string());
+  } else {
+    // No window is watched without a display: a window wait lasts its whole time.
+    const char* old = std::getenv("DISPLAY");
+    saved.emplace_back("DISPLAY", old ? std::optional<std::string>(old) : std::nullopt);
+    unsetenv("DISPLAY");
+  }
+  pid_t before = -1;
+  if (c.privateProbeRunning) {
+    before = Spawn({privateProbe_.string(), "before"},
+                   {"TARVO_PROBE_LOG=" + (root_ / "before.log").string(), "TARVO_PROBE_SLEEP=20"}, "/dev/null");
+    ASSERT_EQ(WaitForProbeRuns(root_ / "before.log", 1).size(), 1u);
+  }
+
+  std::vector<std::string> items;
+  for (const Row& row : c.rows) {
+    LaunchEntry entry;
+    entry.Command = Command(row);
+    entry.Flags = WithEntryOptions(EntryChecked, row.options);
+    items.push_back(JoinEntry(entry));
+  }
+  // The order and moments of the starts as the launcher makes them; a probe logs a moment later, when it runs.
+  std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> calls;
+  SetStartObserver([&](const StartRecord& record) {
+    if (record.result >= 32) calls.emplace_back(record.target, std::chrono::steady_clock::now());
+  });
+  LaunchEntry entry;
+  RecordingPacer pacer;
+  const StartRun run = StartPlannedItems(items, entry, nullptr, pacer);
+  SetStartObserver({});
+  for (const auto& [name, value] : saved)
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  Stop(before);
+
+  EXPECT_TRUE(run.failed.empty());
+  std::vector<std::string> skippedNames;
+  for (const std::string& command : run.skipped) skippedNames.push_back(command.substr(command.rfind(' ') + 1));
+  EXPECT_EQ(skippedNames, c.skipped);
+
+  std::vector<std::string> order;
+  std::map<std::string, std::chrono::steady_clock::time_point> at;
+  for (const auto& [command, moment] : calls) {
+    const std::string name =
+        command.find("window_probe") != std::string::npos ? "window" : command.substr(command.rfind(' ') + 1);
+    order.push_back(name);
+    at[name] = moment;
+  }
+  EXPECT_EQ(order, c.started);
+  std::vector<std::string> expectedLogged;
+  for (const std::string& name : c.started)
+    if (name != "window") expectedLogged.push_back(name);
+  std::sort(expectedLogged.begin(), expectedLogged.end());
+  std::vector<std::string> logged;
+  for (const ProbeRun& probe : WaitForProbeRuns(log_, expectedLogged.size(), 5s))
+    logged.push_back(probe.args.empty() ? "" : probe.args[0]);
+  std::sort(logged.begin(), logged.end());
+  EXPECT_EQ(logged, expectedLogged);
+  for (const auto& [name, gap] : c.gaps) {
+    ASSERT_TRUE(at.count(name) && at.count(gap.first)) << name;
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(at[name] - at[gap.first]).count(), gap.second)
+        << gap.first << " -> " << name;
+  }
+  std::vector<bool> endedByWindow;
+  for (const auto& waited : pacer.waits)
+    if (waited.wait == StartWait::ForWindow) endedByWindow.push_back(waited.endedByWindow);
+  EXPECT_EQ(endedByWindow, c.waitsEndedByWindow);
+  if (needsWindows) {
+    // The window probe opened its window before the entry after it started.
+    EXPECT_TRUE(fs::exists(root_ / "window-id"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartPlanTest,
+    testing::Values(
+        PlanCase{"delayBeforeAnEntry",
+                 {{Program::Probe, "a", {}}, {Program::Probe, "b", {1, 0, false}}, {Program::Probe, "c", {}}},
+                 false,
+                 {"a", "b", "c"},
+                 {},
+                 {{"b", {"a", 1000}}},
+                 {}},
+        PlanCase{"windowWaitEndsWhenTheWindowIsMapped",
+                 {{Program::WindowProbe, "", {0, 30, false}}, {Program::Probe, "after", {}}},
+                 false,
+                 {"window", "after"},
+                 {},
+                 {},
+                 {true}},
+        PlanCase{"windowWaitWithoutAWindowTimesOut",
+                 {{Program::Probe, "a", {0, 1, false}}, {Program::Probe, "b", {}}},
+                 false,
+                 {"a", "b"},
+                 {},
+                 {{"b", {"a", 1000}}},
+                 {false}},
+        PlanCase{"skippedWhileItsProgramRuns",
+                 {{Program::Probe, "a", {}}, {Program::PrivateProbe, "same", {0, 0, true}}, {Program::Probe, "b", {}}},
+                 true,
+                 {"a", "b"},
+                 {"same"},
+                 {},
+                 {}},
+        PlanCase{"startedWhenItsProgramDoesNotRun",
+                 {{Program::PrivateProbe, "alone", {0, 0, true}}, {Program::Probe, "b", {}}},
+                 false,
+                 {"alone", "b"},
+                 {},
+                 {},
+                 {}}),
+    [](const testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.title); });
+
+}  // namespace
