@@ -6,13 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -40,11 +38,6 @@ class Descriptor {
  private:
   int fd_;
 };
-
-std::chrono::milliseconds SlowSavePause() {
-  const char* value = std::getenv("TARVO_SLOW_SAVE_MS");
-  return std::chrono::milliseconds(value ? std::strtol(value, nullptr, 10) : 0);
-}
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -187,7 +180,6 @@ FileWriteResult WriteWholeFile(const std::string& path, std::string_view bytes) 
   TemporaryFile temporary = TemporaryFile::CreateBeside(target, exists ? 0600 : 0666);
   if (!temporary.error.empty()) return {false, temporary.error};
 
-  const auto pause = SlowSavePause();
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t end = std::min(at + kWriteChunk, bytes.size());
     while (at < end) {
@@ -198,7 +190,6 @@ FileWriteResult WriteWholeFile(const std::string& path, std::string_view bytes) 
       // A short write leaves the rest for the next call, which names the reason if there is one.
       at += static_cast<std::size_t>(n);
     }
-    if (pause.count() > 0) std::this_thread::sleep_for(pause);
   }
   if (exists) {
     // Owner and group can only be kept where the user may give them (root, or a group the user is in); the file is

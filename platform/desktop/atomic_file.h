@@ -31,7 +31,4 @@ FileReadResult ReadWholeFile(const std::string& path);
 // byte, and no temporary file behind. The error is the system's reason ("No space left on device."). An existing
 // file keeps its permissions (a new one gets 0666 less the umask); a symbolic link stays a link and its target is
 // replaced; a file its owner made read-only is not replaced.
-//
-// For tests, the environment variable TARVO_SLOW_SAVE_MS makes the writer pause that many milliseconds after each
-// 64 KiB it writes, so a save can be interrupted half way.
 FileWriteResult WriteWholeFile(const std::string& path, std::string_view bytes);

@@ -119,7 +119,7 @@ class StartFileProgramTest : public testing::TestWithParam<Screen> {
     set("XDG_DATA_DIRS", Root() / "system-data");
     set("XDG_RUNTIME_DIR", Root() / "runtime");
     set("TARVO_PROBE_LOG", Log());
-    for (const char* name : {"DESKTOP_STARTUP_ID", "WAYLAND_DISPLAY", "TARVO_SLOW_SAVE_MS", "TARVO_PROBE_SLEEP"})
+    for (const char* name : {"DESKTOP_STARTUP_ID", "WAYLAND_DISPLAY", "TARVO_TEST_WRITE_PAUSE_MS", "LD_PRELOAD", "TARVO_PROBE_SLEEP"})
       environment.remove(name);
     if (x_) {
       environment.insert("DISPLAY", QString::fromStdString(x_->Display()));
@@ -362,7 +362,12 @@ TEST_P(StartFileOnXTest, SaveKilledHalfWayLeavesTheOldFileWhole) {
   for (const bool interrupt : {true, false}) {
     SCOPED_TRACE(interrupt ? "killed" : "left alone");
     WriteBytes(file, old);
-    Run({QString::fromStdString(file.string())}, {{"TARVO_SLOW_SAVE_MS", "40"}});
+    // Each piece the writer writes takes a while longer, so that there is time to stop it.
+    Run({QString::fromStdString(file.string())},
+        {{"LD_PRELOAD", TARVO_SLOW_WRITE_LIBRARY},
+         {"TARVO_TEST_WRITE_PAUSE_MS", "40"},
+         // A sanitized program wants its runtime first among the libraries; this one only slows writes.
+         {"ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0"}});
     const auto main = x_->WaitForWindow("^Brennik Zentrova \\[");
     ASSERT_TRUE(main);
     ASSERT_TRUE(x_->Keys(*main, {"Tab", "Tab", "End", "x", "Escape"}));
