@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace {
 
@@ -63,4 +66,196 @@ int SpawnProgram(const char* path, char* const argv[], char* const envp[], pid_t
   }
   *pid = child;
   return 0;
+}
+
+// Starts that do not wait for the exec ----------------------------------------------------------------------------
+//
+// The child is a clone that shares our memory (as vfork's does) but not our wait: we go on at once while it execs
+// on a stack of its own, and its exec's failure comes back through a close-on-exec pipe that we read later. The
+// child runs beside our own thread in the same memory and under the same thread pointer, so it calls no library
+// function at all: errno there is ours. It makes raw system calls only, and where we cannot (another processor
+// family) a start waits for its exec as SpawnProgram does.
+
+#if defined(__x86_64__) || defined(__aarch64__)
+#define TARVO_RAW_SYSCALLS 1
+#endif
+
+// Valgrind runs no clone that shares memory but vfork's; under it, starts wait for their exec.
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define TARVO_UNDER_VALGRIND() (RUNNING_ON_VALGRIND != 0)
+#else
+#define TARVO_UNDER_VALGRIND() false
+#endif
+
+namespace {
+
+#ifdef TARVO_RAW_SYSCALLS
+// The kernel's answer: the result, or minus the errno value.
+long RawCall(long number, long a = 0, long b = 0, long c = 0, long d = 0) {
+#if defined(__x86_64__)
+  long result;
+  register long r10 __asm__("r10") = d;
+  __asm__ volatile("syscall" : "=a"(result) : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10) : "rcx", "r11", "memory");
+  return result;
+#else
+  register long x8 __asm__("x8") = number;
+  register long x0 __asm__("x0") = a;
+  register long x1 __asm__("x1") = b;
+  register long x2 __asm__("x2") = c;
+  register long x3 __asm__("x3") = d;
+  __asm__ volatile("svc 0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2), "r"(x3) : "memory");
+  return x0;
+#endif
+}
+
+#ifndef SYS_close_range
+#define SYS_close_range 436
+#endif
+
+constexpr std::size_t kChildStack = 64 * 1024;
+#endif
+
+}  // namespace
+
+struct IssuedProgram::Child {
+  const char* path = nullptr;
+  char* const* argv = nullptr;
+  char* const* envp = nullptr;
+  const std::vector<int>* resetSignals = nullptr;
+  int childEnd = -1;   // the write end of the error pipe, which the child reads here: never changed after the clone
+  int errorPipe = -1;  // our read end, until collected
+  int error = 0;
+  std::unique_ptr<char[]> stack;
+};
+
+IssuedProgram::IssuedProgram() = default;
+IssuedProgram::IssuedProgram(IssuedProgram&&) noexcept = default;
+IssuedProgram& IssuedProgram::operator=(IssuedProgram&&) noexcept = default;
+IssuedProgram::~IssuedProgram() {
+  if (child && child->errorPipe >= 0) CollectProgram(*this);
+}
+
+std::vector<int> SignalsToReset() {
+  std::vector<int> signals;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction current {};
+    // Refused for KILL, STOP and the C library's own signals, which need nothing.
+    if (sig == SIGKILL || sig == SIGSTOP || sigaction(sig, nullptr, &current) != 0) continue;
+    if (current.sa_handler != SIG_DFL) signals.push_back(sig);
+  }
+  return signals;
+}
+
+namespace {
+
+#ifdef TARVO_RAW_SYSCALLS
+// Raw system calls only (see above). Every signal is blocked on entry. A caught signal's handler is ours and would
+// run here in our memory, so the caught ones go back to their default before anything is unblocked; the ignored
+// ones too, as the program must not inherit that. Exec resets the rest.
+int BecomeProgramAlone(void* data) {
+  const auto* child = static_cast<const IssuedProgram::Child*>(data);
+  const unsigned long byDefault[4] = {};  // handler SIG_DFL, no flags, no restorer, empty mask
+  for (const int sig : *child->resetSignals) RawCall(SYS_rt_sigaction, sig, reinterpret_cast<long>(byDefault), 0, 8);
+  long failure = RawCall(SYS_setsid);
+  if (failure >= 0) {
+    const long input = RawCall(SYS_openat, AT_FDCWD, reinterpret_cast<long>("/dev/null"), O_RDONLY | O_NOCTTY);
+    failure = input;
+    if (input >= 0 && input != STDIN_FILENO) {
+      failure = RawCall(SYS_dup3, input, STDIN_FILENO, 0);
+      RawCall(SYS_close, input);
+    }
+  }
+  if (failure >= 0) {
+    // Everything past stderr goes, but the error pipe only at the exec.
+    const long pipe = child->childEnd;
+    if (pipe > STDERR_FILENO + 1) RawCall(SYS_close_range, STDERR_FILENO + 1, pipe - 1, 0);
+    RawCall(SYS_close_range, pipe + 1, ~0U, 0);
+    const unsigned long none = 0;
+    RawCall(SYS_rt_sigprocmask, SIG_SETMASK, reinterpret_cast<long>(&none), 0, 8);
+    failure = RawCall(SYS_execve, reinterpret_cast<long>(child->path), reinterpret_cast<long>(child->argv),
+                      reinterpret_cast<long>(child->envp));
+  }
+  const int error = failure < 0 ? static_cast<int>(-failure) : EINVAL;
+  RawCall(SYS_write, child->childEnd, reinterpret_cast<long>(&error), sizeof error);
+  RawCall(SYS_exit, 127);
+  return 127;
+}
+#endif
+
+void Collected(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+int IssueProgram(const char* path, char* const argv[], char* const envp[], const std::vector<int>& resetSignals,
+                 IssuedProgram* issued) {
+  auto child = std::make_unique<IssuedProgram::Child>();
+#ifdef TARVO_RAW_SYSCALLS
+  if (TARVO_UNDER_VALGRIND()) {
+    child->error = SpawnProgram(path, argv, envp, &issued->pid);
+    if (child->error != 0) issued->pid = -1;
+    issued->child = std::move(child);
+    return 0;
+  }
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return errno;
+  child->path = path;
+  child->argv = argv;
+  child->envp = envp;
+  child->resetSignals = &resetSignals;
+  child->childEnd = ends[1];
+  child->errorPipe = ends[0];
+  child->stack = std::make_unique<char[]>(kChildStack);
+  // The stack grows down on both processor families; its top is kept aligned to 16 bytes.
+  char* top = child->stack.get() + kChildStack;
+  top -= reinterpret_cast<std::uintptr_t>(top) % 16;
+
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  const pid_t pid = clone(BecomeProgramAlone, top, CLONE_VM | SIGCHLD, child.get());
+  const int cloneError = pid < 0 ? errno : 0;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  close(ends[1]);
+  if (pid < 0) {
+    close(ends[0]);
+    child->errorPipe = -1;
+    return cloneError;
+  }
+  issued->pid = pid;
+#else
+  (void)resetSignals;
+  child->error = SpawnProgram(path, argv, envp, &issued->pid);
+  if (child->error != 0) issued->pid = -1;
+#endif
+  issued->child = std::move(child);
+  return 0;
+}
+
+int CollectProgram(IssuedProgram& issued) {
+  IssuedProgram::Child* child = issued.child.get();
+  if (!child) return EINVAL;
+  if (child->errorPipe < 0) return child->error;
+  int error = 0;
+  ssize_t got;
+  do {
+    got = read(child->errorPipe, &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  close(child->errorPipe);
+  child->errorPipe = -1;
+  // End of file without a word: the exec closed the pipe (or the child died before it, as any program may).
+  if (got != static_cast<ssize_t>(sizeof error)) error = 0;
+  if (error != 0) {
+    Collected(issued.pid);
+    issued.pid = -1;
+  }
+  // The stack is no longer the child's.
+  child->stack.reset();
+  child->error = error;
+  return error;
 }
