@@ -35,12 +35,12 @@ void tarvoTDLGClient::CmStartAll() {
   // That answer stands for the close below as well: a silent save of changed check marks that failed (the user
   // has been told) or whose "Save as" was cancelled is not tried a second time.
   ChecksChanged = 0;
-  std::vector<std::string> items(static_cast<std::size_t>(count > 0 ? count : 0));
-  for (int index = 0; index < count; ++index) ProgramList->GetString(items[static_cast<std::size_t>(index)], index);
   // Selecting from code raises no selection notification, so the fields keep showing what they showed while the
-  // current entry runs through every item.
+  // current entry runs through every item. Each item is read as its turn comes, so a long list is not copied.
   const std::vector<FailedStart> failed = StartCheckedItems(
-      items, CurrentEntry, HWindow, [this](std::size_t index) { ProgramList->SetSelIndex(static_cast<int>(index)); });
+      static_cast<std::size_t>(count > 0 ? count : 0),
+      [this](std::size_t index) { return ProgramList->GetString(static_cast<int>(index)); }, CurrentEntry, HWindow,
+      [this](std::size_t index) { ProgramList->SetSelIndex(static_cast<int>(index)); });
   // Told once, after the last start; the launcher ends when the box is closed.
   if (!failed.empty()) {
     NoteFailedStarts();

@@ -28,15 +28,23 @@ std::vector<FailedStart> EntryStartBatch::Collect() {
   return failed;
 }
 
-std::vector<FailedStart> StartCheckedItems(const std::vector<std::string>& items, LaunchEntry& entry, HWND owner,
+std::vector<FailedStart> StartCheckedItems(std::size_t count,
+                                           const std::function<std::string(std::size_t index)>& itemAt,
+                                           LaunchEntry& entry, HWND owner,
                                            const std::function<void(std::size_t index)>& beforeItem) {
   EntryStartBatch batch;
-  for (std::size_t index = 0; index < items.size(); ++index) {
+  for (std::size_t index = 0; index < count; ++index) {
     if (beforeItem) beforeItem(index);
-    SplitEntry(entry, items[index]);
+    SplitEntry(entry, itemAt(index));
     if (entry.Flags & EntryChecked) batch.Issue(entry, owner);
   }
   return batch.Collect();
+}
+
+std::vector<FailedStart> StartCheckedItems(const std::vector<std::string>& items, LaunchEntry& entry, HWND owner,
+                                           const std::function<void(std::size_t index)>& beforeItem) {
+  return StartCheckedItems(
+      items.size(), [&items](std::size_t index) { return items[index]; }, entry, owner, beforeItem);
 }
 
 std::string FailedStartLine(const FailedStart& failed) {

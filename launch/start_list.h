@@ -39,6 +39,11 @@ class EntryStartBatch {
 // is split. Returns the entries that could not be started, in list order, once every start is known.
 std::vector<FailedStart> StartCheckedItems(const std::vector<std::string>& items, LaunchEntry& entry, HWND owner,
                                            const std::function<void(std::size_t index)>& beforeItem = {});
+// The same for `count` items read one at a time by `itemAt`, so a long list need not be copied first.
+std::vector<FailedStart> StartCheckedItems(std::size_t count,
+                                           const std::function<std::string(std::size_t index)>& itemAt,
+                                           LaunchEntry& entry, HWND owner,
+                                           const std::function<void(std::size_t index)>& beforeItem = {});
 
 // tarvo: cannot start "COMMAND": REASON
 std::string FailedStartLine(const FailedStart& failed);

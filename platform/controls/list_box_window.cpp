@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/controls/list_items_p.h"
 #include "platform/dialogs/cursor_scope_p.h"
+#include "platform/dialogs/resource.h"
 #include "platform/drawing/device_context.h"
 #include "platform/drawing/gdi.h"
-#include "platform/controls/list_items_p.h"
 #include "platform/window/native_window_p.h"
-#include "platform/dialogs/resource.h"
 
 namespace {
 
@@ -95,6 +95,10 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
         if (index < 0 || index > Count()) return LB_ERR;
         return Insert(index, TextArg(lParam));
       }
+      case LB_INITSTORAGE:
+        // wParam items of lParam bytes in all are about to be added.
+        Items.Reserve(static_cast<std::size_t>(Count()) + wParam, static_cast<std::size_t>(lParam));
+        return Count() + static_cast<LRESULT>(wParam);
       case LB_DELETESTRING:
         return Delete(static_cast<int>(wParam));
       case LB_RESETCONTENT:
