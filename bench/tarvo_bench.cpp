@@ -123,7 +123,8 @@ std::vector<std::string> DesktopEntries(const std::string& dir, int entries) {
 std::pair<std::string, double> BigFile(const std::string& dir, const std::string& name, int megabytes) {
   LaunchEntry entry;
   entry.Command = "/bin/true";
-  entry.Folder = "/tmp";
+  // About 43 bytes a line, so 100 MB hold 2.3 million entries.
+  entry.Folder = "/home/someone/projects/tarvo";
   entry.ShowMode = "0";
   entry.Flags = 0;
   const std::string line = JoinEntry(entry);

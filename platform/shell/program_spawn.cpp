@@ -118,23 +118,25 @@ constexpr std::size_t kChildStack = 64 * 1024;
 
 }  // namespace
 
-struct IssuedProgram::Child {
+// What a child reads until its exec. Owned by the batch and never changed while the child may read it.
+struct IssuedPrograms::Child {
   const char* path = nullptr;
   char* const* argv = nullptr;
   char* const* envp = nullptr;
   const std::vector<int>* resetSignals = nullptr;
-  int childEnd = -1;   // the write end of the error pipe, which the child reads here: never changed after the clone
-  int errorPipe = -1;  // our read end, until collected
-  int error = 0;
+  int errorPipe = -1;  // the batch's write end
+  std::uint32_t ticket = 0;
+  pid_t pid = -1;
+  int error = 0;  // after Collect
+  bool collected = false;
   std::unique_ptr<char[]> stack;
 };
 
-IssuedProgram::IssuedProgram() = default;
-IssuedProgram::IssuedProgram(IssuedProgram&&) noexcept = default;
-IssuedProgram& IssuedProgram::operator=(IssuedProgram&&) noexcept = default;
-IssuedProgram::~IssuedProgram() {
-  if (child && child->errorPipe >= 0) CollectProgram(*this);
-}
+// What a failing child writes: one record, small enough to be written whole beside those of other children.
+struct ExecFailure {
+  std::uint32_t ticket;
+  std::int32_t error;
+};
 
 std::vector<int> SignalsToReset() {
   std::vector<int> signals;
@@ -154,7 +156,7 @@ namespace {
 // run here in our memory, so the caught ones go back to their default before anything is unblocked; the ignored
 // ones too, as the program must not inherit that. Exec resets the rest.
 int BecomeProgramAlone(void* data) {
-  const auto* child = static_cast<const IssuedProgram::Child*>(data);
+  const auto* child = static_cast<const IssuedPrograms::Child*>(data);
   const unsigned long byDefault[4] = {};  // handler SIG_DFL, no flags, no restorer, empty mask
   for (const int sig : *child->resetSignals) RawCall(SYS_rt_sigaction, sig, reinterpret_cast<long>(byDefault), 0, 8);
   long failure = RawCall(SYS_setsid);
@@ -168,7 +170,7 @@ int BecomeProgramAlone(void* data) {
   }
   if (failure >= 0) {
     // Everything past stderr goes, but the error pipe only at the exec.
-    const long pipe = child->childEnd;
+    const long pipe = child->errorPipe;
     if (pipe > STDERR_FILENO + 1) RawCall(SYS_close_range, STDERR_FILENO + 1, pipe - 1, 0);
     RawCall(SYS_close_range, pipe + 1, ~0U, 0);
     const unsigned long none = 0;
@@ -176,14 +178,14 @@ int BecomeProgramAlone(void* data) {
     failure = RawCall(SYS_execve, reinterpret_cast<long>(child->path), reinterpret_cast<long>(child->argv),
                       reinterpret_cast<long>(child->envp));
   }
-  const int error = failure < 0 ? static_cast<int>(-failure) : EINVAL;
-  RawCall(SYS_write, child->childEnd, reinterpret_cast<long>(&error), sizeof error);
+  const ExecFailure record{child->ticket, failure < 0 ? static_cast<std::int32_t>(-failure) : EINVAL};
+  RawCall(SYS_write, child->errorPipe, reinterpret_cast<long>(&record), sizeof record);
   RawCall(SYS_exit, 127);
   return 127;
 }
 #endif
 
-void Collected(pid_t child) {
+void WaitFor(pid_t child) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
@@ -191,71 +193,91 @@ void Collected(pid_t child) {
 
 }  // namespace
 
-int IssueProgram(const char* path, char* const argv[], char* const envp[], const std::vector<int>& resetSignals,
-                 IssuedProgram* issued) {
-  auto child = std::make_unique<IssuedProgram::Child>();
+IssuedPrograms::IssuedPrograms() = default;
+
+IssuedPrograms::~IssuedPrograms() {
+  Collect();
+  if (ReadEnd >= 0) close(ReadEnd);
+  if (WriteEnd >= 0) close(WriteEnd);
+}
+
+bool IssuedPrograms::OpenPipe() {
+  if (WriteEnd >= 0) return true;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  ReadEnd = ends[0];
+  WriteEnd = ends[1];
+  return true;
+}
+
+int IssuedPrograms::Issue(const char* path, char* const argv[], char* const envp[],
+                          const std::vector<int>& resetSignals, std::size_t* ticket, pid_t* pid) {
+  auto child = std::make_unique<Child>();
+  child->ticket = static_cast<std::uint32_t>(Children.size());
 #ifdef TARVO_RAW_SYSCALLS
-  if (TARVO_UNDER_VALGRIND()) {
-    child->error = SpawnProgram(path, argv, envp, &issued->pid);
-    if (child->error != 0) issued->pid = -1;
-    issued->child = std::move(child);
+  if (!TARVO_UNDER_VALGRIND()) {
+    if (!OpenPipe()) return errno;
+    child->path = path;
+    child->argv = argv;
+    child->envp = envp;
+    child->resetSignals = &resetSignals;
+    child->errorPipe = WriteEnd;
+    child->stack.reset(new char[kChildStack]);  // not value-initialised: only the pages the child uses are touched
+    // The stack grows down on both processor families; its top is kept aligned to 16 bytes.
+    char* top = child->stack.get() + kChildStack;
+    top -= reinterpret_cast<std::uintptr_t>(top) % 16;
+
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    const pid_t made = clone(BecomeProgramAlone, top, CLONE_VM | SIGCHLD, child.get());
+    const int cloneError = made < 0 ? errno : 0;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (made < 0) return cloneError;
+    child->pid = made;
+    *pid = made;
+    *ticket = child->ticket;
+    Children.push_back(std::move(child));
     return 0;
   }
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return errno;
-  child->path = path;
-  child->argv = argv;
-  child->envp = envp;
-  child->resetSignals = &resetSignals;
-  child->childEnd = ends[1];
-  child->errorPipe = ends[0];
-  child->stack = std::make_unique<char[]>(kChildStack);
-  // The stack grows down on both processor families; its top is kept aligned to 16 bytes.
-  char* top = child->stack.get() + kChildStack;
-  top -= reinterpret_cast<std::uintptr_t>(top) % 16;
-
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-  const pid_t pid = clone(BecomeProgramAlone, top, CLONE_VM | SIGCHLD, child.get());
-  const int cloneError = pid < 0 ? errno : 0;
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  close(ends[1]);
-  if (pid < 0) {
-    close(ends[0]);
-    child->errorPipe = -1;
-    return cloneError;
-  }
-  issued->pid = pid;
-#else
-  (void)resetSignals;
-  child->error = SpawnProgram(path, argv, envp, &issued->pid);
-  if (child->error != 0) issued->pid = -1;
 #endif
-  issued->child = std::move(child);
+  (void)resetSignals;
+  // Valgrind, or another processor family: the start waits for its exec here.
+  const int error = SpawnProgram(path, argv, envp, &child->pid);
+  if (error != 0) return error;
+  child->collected = true;
+  *pid = child->pid;
+  *ticket = child->ticket;
+  Children.push_back(std::move(child));
   return 0;
 }
 
-int CollectProgram(IssuedProgram& issued) {
-  IssuedProgram::Child* child = issued.child.get();
-  if (!child) return EINVAL;
-  if (child->errorPipe < 0) return child->error;
-  int error = 0;
-  ssize_t got;
-  do {
-    got = read(child->errorPipe, &error, sizeof error);
-  } while (got < 0 && errno == EINTR);
-  close(child->errorPipe);
-  child->errorPipe = -1;
-  // End of file without a word: the exec closed the pipe (or the child died before it, as any program may).
-  if (got != static_cast<ssize_t>(sizeof error)) error = 0;
-  if (error != 0) {
-    Collected(issued.pid);
-    issued.pid = -1;
+void IssuedPrograms::Collect() {
+  if (Collected == Children.size()) return;
+  if (WriteEnd >= 0) {
+    // Our write end goes, so the pipe ends once every child has executed (closing its copy) or has written why not
+    // and ended.
+    close(WriteEnd);
+    WriteEnd = -1;
+    for (;;) {
+      ExecFailure record{};
+      const ssize_t got = read(ReadEnd, &record, sizeof record);
+      if (got < 0 && errno == EINTR) continue;
+      if (got != static_cast<ssize_t>(sizeof record)) break;
+      if (record.ticket < Children.size()) Children[record.ticket]->error = record.error;
+    }
+    close(ReadEnd);
+    ReadEnd = -1;
   }
-  // The stack is no longer the child's.
-  child->stack.reset();
-  child->error = error;
-  return error;
+  for (; Collected < Children.size(); ++Collected) {
+    Child& child = *Children[Collected];
+    // The stack and what the child read are no longer its own.
+    child.stack.reset();
+    if (child.collected) continue;
+    child.collected = true;
+    if (child.error != 0) WaitFor(child.pid);
+  }
 }
+
+int IssuedPrograms::Error(std::size_t ticket) const { return Children.at(ticket)->error; }

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -16,22 +17,36 @@ int SpawnProgram(const char* path, char* const argv[], char* const envp[], pid_t
 // once per batch of starts.
 std::vector<int> SignalsToReset();
 
-// A program started by IssueProgram whose exec may not have happened yet.
-struct IssuedProgram {
-  struct Child;  // what the child reads until its exec; owned here, so it outlives the exec
-  pid_t pid = -1;
-  std::unique_ptr<Child> child;
-  IssuedProgram();
-  IssuedProgram(IssuedProgram&&) noexcept;
-  IssuedProgram& operator=(IssuedProgram&&) noexcept;
-  ~IssuedProgram();
+// Programs started without waiting for their exec. Every child reports a failed exec through one close-on-exec
+// pipe of the batch, so the launcher's descriptors do not grow with the number of starts (each child copies the
+// table of them).
+class IssuedPrograms {
+ public:
+  IssuedPrograms();
+  IssuedPrograms(const IssuedPrograms&) = delete;
+  IssuedPrograms& operator=(const IssuedPrograms&) = delete;
+  // Collects what is still pending.
+  ~IssuedPrograms();
+
+  // Starts `path` as SpawnProgram does, but returns as soon as the child exists: `argv`, `envp` and
+  // `resetSignals` must stay as they are until Collect. Returns 0 and sets `*ticket` and `*pid`, or the errno
+  // value of a start that failed at once.
+  int Issue(const char* path, char* const argv[], char* const envp[], const std::vector<int>& resetSignals,
+            std::size_t* ticket, pid_t* pid);
+
+  // Waits until every program issued since the last Collect has been executed or has failed. Afterwards Error()
+  // tells each one's outcome: 0 for a program that runs (the caller's child), else the errno value of its exec
+  // (the child is collected).
+  void Collect();
+  int Error(std::size_t ticket) const;
+
+  struct Child;
+
+ private:
+  bool OpenPipe();
+
+  std::vector<std::unique_ptr<Child>> Children;
+  std::size_t Collected = 0;
+  int ReadEnd = -1;
+  int WriteEnd = -1;
 };
-
-// Starts `path` as SpawnProgram does, but returns as soon as the child exists: `argv`, `envp` and `resetSignals`
-// must stay as they are until CollectProgram. Returns 0 and fills `issued`, or the errno value of a failed fork.
-int IssueProgram(const char* path, char* const argv[], char* const envp[], const std::vector<int>& resetSignals,
-                 IssuedProgram* issued);
-
-// Waits until the program of `issued` has been executed (0; it is the caller's child, running) or its exec has
-// failed (the errno value; the child is collected).
-int CollectProgram(IssuedProgram& issued);

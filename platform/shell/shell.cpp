@@ -213,10 +213,12 @@ struct PendingStart {
   std::vector<std::string> words;
   std::vector<char*> argv;
   StrvPtr env;
-  IssuedProgram issued;
+  std::size_t ticket = 0;
+  pid_t pid = -1;
 };
 
 struct PendingStarts::Batch {
+  IssuedPrograms programs;
   std::vector<int> resetSignals;
   bool signalsRead = false;
   std::vector<std::unique_ptr<PendingStart>> starts;
@@ -282,11 +284,11 @@ unsigned IssueDetached(const std::string& program, const std::string& argv0, con
   for (std::string& word : slot.words) slot.argv.push_back(word.data());
   slot.argv.push_back(nullptr);
   slot.env = std::move(env);
-  const int error =
-      IssueProgram(slot.program.c_str(), slot.argv.data(), slot.env.get(), batch.resetSignals, &slot.issued);
+  const int error = batch.programs.Issue(slot.program.c_str(), slot.argv.data(), slot.env.get(), batch.resetSignals,
+                                         &slot.ticket, &slot.pid);
   if (error != 0) return SpawnErrnoCode(error);
   slot.pending = true;
-  ctx.pid = slot.issued.pid;
+  ctx.pid = slot.pid;
   return kStarted;
 }
 
@@ -682,16 +684,17 @@ PendingStarts::Issued PendingStarts::WinExec(const char* cmdLine, int show) {
 }
 
 void PendingStarts::Collect() {
+  batch_->programs.Collect();
   const auto observer = Observer();
   for (; batch_->collected < batch_->starts.size(); ++batch_->collected) {
     PendingStart& start = *batch_->starts[batch_->collected];
     if (start.pending) {
-      const int error = CollectProgram(start.issued);
+      const int error = batch_->programs.Error(start.ticket);
       start.pending = false;
       start.answer = error == 0 ? StartAnswer{kStarted, StartFailure::None} : SpawnAnswer(SpawnErrnoCode(error));
       if (error == 0) {
-        ReapWhenEnded(start.issued.pid);
-        if (WantsWindowState(start.record.show)) ApplyShowCommand(start.issued.pid, start.record.show, start.startupId);
+        ReapWhenEnded(start.pid);
+        if (WantsWindowState(start.record.show)) ApplyShowCommand(start.pid, start.record.show, start.startupId);
       }
       start.record.result = start.answer.code;
       start.record.failure = start.answer.failure;
