@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -113,7 +114,10 @@ long RawCall(long number, long a = 0, long b = 0, long c = 0, long d = 0) {
 #define SYS_close_range 436
 #endif
 
-constexpr std::size_t kChildStack = 64 * 1024;
+constexpr std::size_t kChildStack = 32 * 1024;
+// The pages at the top of a child's stack, which are all it uses; written here first, so that the child takes no
+// page fault in our memory while we go on.
+constexpr std::size_t kChildStackUsed = 8 * 1024;
 #endif
 
 }  // namespace
@@ -185,12 +189,6 @@ int BecomeProgramAlone(void* data) {
 }
 #endif
 
-void WaitFor(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-}
-
 }  // namespace
 
 IssuedPrograms::IssuedPrograms() = default;
@@ -226,6 +224,7 @@ int IssuedPrograms::Issue(const char* path, char* const argv[], char* const envp
     // The stack grows down on both processor families; its top is kept aligned to 16 bytes.
     char* top = child->stack.get() + kChildStack;
     top -= reinterpret_cast<std::uintptr_t>(top) % 16;
+    std::memset(top - kChildStackUsed, 0, kChildStackUsed);
 
     sigset_t all;
     sigset_t before;
@@ -274,9 +273,7 @@ void IssuedPrograms::Collect() {
     Child& child = *Children[Collected];
     // The stack and what the child read are no longer its own.
     child.stack.reset();
-    if (child.collected) continue;
     child.collected = true;
-    if (child.error != 0) WaitFor(child.pid);
   }
 }
 

@@ -35,8 +35,8 @@ class IssuedPrograms {
             std::size_t* ticket, pid_t* pid);
 
   // Waits until every program issued since the last Collect has been executed or has failed. Afterwards Error()
-  // tells each one's outcome: 0 for a program that runs (the caller's child), else the errno value of its exec
-  // (the child is collected).
+  // tells each one's outcome: 0 for a program that runs, else the errno value of its exec. The children are the
+  // caller's to reap, failed ones included (they end at once).
   void Collect();
   int Error(std::size_t ticket) const;
 

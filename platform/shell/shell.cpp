@@ -287,6 +287,9 @@ unsigned IssueDetached(const std::string& program, const std::string& argv0, con
   const int error = batch.programs.Issue(slot.program.c_str(), slot.argv.data(), slot.env.get(), batch.resetSignals,
                                          &slot.ticket, &slot.pid);
   if (error != 0) return SpawnErrnoCode(error);
+  // Reaped from the start, so that children ending while the batch goes on do not pile up as zombies (every
+  // SIGCHLD handler of the process would look through them); an exec's failure comes through the batch's pipe.
+  ReapWhenEnded(slot.pid);
   slot.pending = true;
   ctx.pid = slot.pid;
   return kStarted;
@@ -692,10 +695,8 @@ void PendingStarts::Collect() {
       const int error = batch_->programs.Error(start.ticket);
       start.pending = false;
       start.answer = error == 0 ? StartAnswer{kStarted, StartFailure::None} : SpawnAnswer(SpawnErrnoCode(error));
-      if (error == 0) {
-        ReapWhenEnded(start.pid);
-        if (WantsWindowState(start.record.show)) ApplyShowCommand(start.pid, start.record.show, start.startupId);
-      }
+      if (error == 0 && WantsWindowState(start.record.show))
+        ApplyShowCommand(start.pid, start.record.show, start.startupId);
       start.record.result = start.answer.code;
       start.record.failure = start.answer.failure;
       // The child has executed or ended: what it read may go.
