@@ -92,8 +92,11 @@ int SpawnProgram(const char* path, char* const argv[], char* const envp[], pid_t
 namespace {
 
 #ifdef TARVO_RAW_SYSCALLS
+// The sanitizers' checks call into their runtime, which keeps state per thread: ours.
+#define TARVO_CHILD_CODE __attribute__((no_sanitize("address", "undefined")))
+
 // The kernel's answer: the result, or minus the errno value.
-long RawCall(long number, long a = 0, long b = 0, long c = 0, long d = 0) {
+TARVO_CHILD_CODE long RawCall(long number, long a = 0, long b = 0, long c = 0, long d = 0) {
 #if defined(__x86_64__)
   long result;
   register long r10 __asm__("r10") = d;
@@ -159,7 +162,7 @@ namespace {
 // Raw system calls only (see above). Every signal is blocked on entry. A caught signal's handler is ours and would
 // run here in our memory, so the caught ones go back to their default before anything is unblocked; the ignored
 // ones too, as the program must not inherit that. Exec resets the rest.
-int BecomeProgramAlone(void* data) {
+TARVO_CHILD_CODE int BecomeProgramAlone(void* data) {
   const auto* child = static_cast<const IssuedPrograms::Child*>(data);
   const unsigned long byDefault[4] = {};  // handler SIG_DFL, no flags, no restorer, empty mask
   for (const int sig : *child->resetSignals) RawCall(SYS_rt_sigaction, sig, reinterpret_cast<long>(byDefault), 0, 8);
