@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 extern char** environ;
 
@@ -112,16 +113,17 @@ void Settle(pid_t keep) {
 RunResult RunToExit(const std::vector<std::string>& argv, const Environment& env, const std::string& log, pid_t keep) {
   Settle(keep);
   RunResult result;
-  const auto start = Clock::now();
-  const Spawned child = Spawn(argv, env, log, false);
-  if (child.pid < 0) return result;
-  int status = 0;
-  rusage usage{};
-  if (wait4(child.pid, &status, 0, &usage) != child.pid) return result;
-  const std::chrono::duration<double, std::milli> took = Clock::now() - start;
-  result.ms = took.count();
-  result.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  // Started from the small measuring program, whose fork copies only itself: a child of ours would begin with our
+  // memory counted in its peak (the exec keeps the high-water mark of the memory it leaves).
+  std::vector<std::string> measured = {MEASURE_RUN_PATH};
+  measured.insert(measured.end(), argv.begin(), argv.end());
+  bool ran = false;
+  std::istringstream figures(RunForOutput(measured, env, log, ran));
+  long peakKb = 0;
+  int ok = 0;
+  if (!ran || !(figures >> result.ms >> peakKb >> ok)) return result;
+  result.peakMb = static_cast<double>(peakKb) / 1024.0;
+  result.ok = ok == 1;
   return result;
 }
 

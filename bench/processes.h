@@ -13,8 +13,8 @@ Environment WithChanges(const std::vector<std::string>& changes);
 
 struct RunResult {
   bool ok = false;    // ended with status 0
-  double ms = 0;      // from exec to exit
-  double peakMb = 0;  // the peak resident set (ru_maxrss)
+  double ms = 0;      // from the fork of the program to its end
+  double peakMb = 0;  // its peak resident set (ru_maxrss), its own alone
 };
 
 // Makes this process the subreaper of everything it starts, so that what a run leaves behind (the programs the
@@ -26,7 +26,7 @@ void BecomeSubreaper();
 void Settle(pid_t keep);
 
 // Runs `argv` to its end with stdin on /dev/null, stdout on /dev/null and stderr appended to `log`, after
-// Settle(keep).
+// Settle(keep), through the small measuring program (measure_run.c).
 RunResult RunToExit(const std::vector<std::string>& argv, const Environment& env, const std::string& log, pid_t keep);
 
 // Runs `argv` to its end and returns what it wrote to stdout; `ok` is false unless it ended with status 0.

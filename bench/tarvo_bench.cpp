@@ -109,6 +109,34 @@ std::string ShellScript(const std::string& dir, int entries) {
   return path;
 }
 
+// Desktop entries of /bin/true, for dex.
+std::vector<std::string> DesktopEntries(const std::string& dir, int entries) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < entries; ++i) {
+    const std::string path = dir + "/true-" + std::to_string(i) + ".desktop";
+    WriteFile(path, "[Desktop Entry]\nType=Application\nName=True " + std::to_string(i) + "\nExec=/bin/true\n");
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+// An AutoRun Start File of about `megabytes` million bytes of short unchecked entries; returns its path and its
+// size in MiB, the unit of the memory figures.
+std::pair<std::string, double> BigFile(const std::string& dir, const std::string& name, int megabytes) {
+  LaunchEntry entry;
+  entry.Command = "/bin/true";
+  // About 43 bytes a line, so 100 MB hold 2.3 million entries.
+  entry.Folder = "/home/someone/projects/tarvo";
+  entry.ShowMode = "0";
+  entry.Flags = 0;
+  const std::string line = JoinEntry(entry);
+  const std::size_t count = static_cast<std::size_t>(megabytes) * 1000000 / (line.size() + 2);
+  const std::string path = dir + "/" + name;
+  std::string bytes = FormatStartFile(true, std::vector<std::string>(count, line));
+  WriteFile(path, bytes);
+  return {path, static_cast<double>(bytes.size()) / (1024.0 * 1024.0)};
+}
+
 // Measuring ------------------------------------------------------------------------------------------------------
 
 struct Program {
@@ -226,11 +254,22 @@ class Table {
   int Missed = 0;
 };
 
+// The size in MB of each big Start File, by program key.
+std::map<std::string, double> bigFileMb;
+
 void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
                    const std::map<std::string, ProgramFigures>& runs) {
   table.Heading("AutoRun: exec to exit of `tarvo FILE.STR` (ms)", platforms);
   const std::vector<std::pair<std::string, std::string>> rows = {
       {"floor", "toolkit floor: Qt window, quits at first paint"},
+      {"c-0", "C starter, no start (its own exec and exit)"},
+      {"c-1", "C starter, 1 start (issued, then collected)"},
+      {"c-20", "C starter, 20 starts"},
+      {"c-200", "C starter, 200 starts"},
+      {"limit-1", "physical limit: floor + C starter's 1 start"},
+      {"limit-20", "physical limit: floor + C starter's 20 starts"},
+      {"limit-200", "physical limit: floor + C starter's 200 starts"},
+      {"dex-20", "dex, 20 desktop entries of /bin/true"},
       {"sh-1", "shell script, 1 entry started in the background"},
       {"sh-20", "shell script, 20 entries"},
       {"sh-200", "shell script, 200 entries"},
@@ -245,8 +284,16 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
     for (const std::string& p : platforms) cells.push_back(cell(runs.at(p)));
     return cells;
   };
+  // The C starter's starts alone, after the floor's window: what no launcher on this toolkit can go below.
+  const auto limit = [](const ProgramFigures& f, int starts) {
+    const std::string n = std::to_string(starts);
+    return f.Ms("floor") + (f.Ms("c-" + n) - f.Ms("c-0"));
+  };
   for (const auto& row : rows) {
-    table.Row(row.second, each([&](const ProgramFigures& f) { return Fixed(f.Ms(row.first)); }));
+    table.Row(row.second, each([&](const ProgramFigures& f) {
+                if (row.first.rfind("limit-", 0) == 0) return Fixed(limit(f, std::stoi(row.first.substr(6))));
+                return Fixed(f.Ms(row.first));
+              }));
   }
   table.Row("tarvo 20 entries / floor", each([&](const ProgramFigures& f) {
               const double ratio = f.Ms("tarvo-20") / f.Ms("floor");
@@ -258,6 +305,23 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
               return Fixed(perEntry, 2, " ms") + table.Mark(perEntry <= 1.0, perEntry);
             }),
             "<= 1 ms");
+  table.Row("tarvo 20 entries / physical limit for 20", each([&](const ProgramFigures& f) {
+              const double ratio = f.Ms("tarvo-20") / limit(f, 20);
+              return Fixed(ratio, 2, "x") + table.Mark(ratio <= 1.1, ratio);
+            }),
+            "<= 1.10x");
+  table.Row("each entry after the 20th, overlapped", each([&](const ProgramFigures& f) {
+              const double perEntry = (f.Ms("tarvo-200") - f.Ms("tarvo-20")) / 180.0;
+              return Fixed(perEntry, 3, " ms") + table.Mark(perEntry <= 0.15, perEntry);
+            }),
+            "<= 0.15 ms");
+  table.Row("C starter: each start after the 20th",
+            each([&](const ProgramFigures& f) { return Fixed((f.Ms("c-200") - f.Ms("c-20")) / 180.0, 3, " ms"); }));
+  table.Row("tarvo 20 entries / dex 20 entries", each([&](const ProgramFigures& f) {
+              const double ratio = f.Ms("tarvo-20") / f.Ms("dex-20");
+              return Fixed(ratio, 2, "x") + table.Mark(ratio <= 0.5, ratio);
+            }),
+            "<= 0.50x");
   table.Row("20 Minimized - 20 Normal", each([&](const ProgramFigures& f) {
               const double more = f.Ms("tarvo-20-min") - f.Ms("tarvo-20");
               return Fixed(more, 1, " ms") + table.Mark(more <= 5.0, more);
@@ -270,7 +334,7 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
     }
   }
 
-  table.Heading("Peak RSS (MB, ru_maxrss of the process)", platforms);
+  table.Heading("Peak RSS (MB, ru_maxrss; fork+exec from a small process)", platforms);
   table.Row("toolkit floor", each([&](const ProgramFigures& f) { return Fixed(f.Mb("floor")); }));
   table.Row("tarvo idle (AutoRun file without entries)",
             each([&](const ProgramFigures& f) { return Fixed(f.Mb("tarvo-0")); }));
@@ -280,6 +344,22 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
               return Fixed(ratio, 2, "x") + table.Mark(ratio <= 1.2, ratio);
             }),
             "<= 1.20x");
+
+  // Big Start Files: AutoRun files of short unchecked entries, so the run loads the file, shows the window, goes
+  // through "Start all" over every entry and ends.
+  for (const std::string key : {"big-100", "big-250"}) {
+    const double fileMb = bigFileMb.count(key) ? bigFileMb.at(key) : NAN;
+    const std::string name = key.substr(4) + " MB file";
+    table.Row(name + ": peak RSS (MB)", each([&](const ProgramFigures& f) { return Fixed(f.Mb(key)); }));
+    table.Row(name + ": peak / (3 x file + idle)", each([&](const ProgramFigures& f) {
+                const double ratio = f.Mb(key) / (3 * fileMb + f.Mb("tarvo-0"));
+                return Fixed(ratio, 2, "x") + table.Mark(ratio <= 1.0, ratio);
+              }),
+              "<= 1.00x");
+    table.Row(name + ": exec to exit, Start all included (ms)",
+              each([&](const ProgramFigures& f) { return Fixed(f.Ms(key), 0); }),
+              key == "big-100" ? "window up < 1 s (this bounds it from above)" : "");
+  }
 }
 
 void PrintLists(Table& table, const ListFigures& lists) {
@@ -351,6 +431,14 @@ int WholeRun(const Options& options, const std::string& self) {
 
   const int reps = options.quick ? 3 : options.reps;
   const std::string program = TARVO_PROGRAM_PATH;
+  std::vector<std::string> dexArgs = {"/usr/bin/dex"};
+  if (access(dexArgs[0].c_str(), X_OK) == 0) {
+    for (const std::string& entry : DesktopEntries(work, 20)) dexArgs.push_back(entry);
+  }
+  const auto big100 = BigFile(work, "big-100.str", 100);
+  const auto big250 = BigFile(work, "big-250.str", 250);
+  bigFileMb["big-100"] = big100.second;
+  bigFileMb["big-250"] = big250.second;
   const std::vector<Program> programs = {
       {"floor", {TOOLKIT_FLOOR_PATH}, reps},
       {"tarvo-0", {program, AutoRunFile(work, "empty.str", 0, work, "0", true)}, reps},
@@ -360,6 +448,13 @@ int WholeRun(const Options& options, const std::string& self) {
       {"tarvo-200", {program, AutoRunFile(work, "two-hundred.str", 200, work, "0", true)}, reps},
       // Unchecked, so that "Start all" runs through the whole list and starts nothing.
       {"tarvo-100k", {program, AutoRunFile(work, "hundred-thousand.str", 100000, work, "0", false)}, 3},
+      {"c-0", {C_STARTER_PATH, "0"}, reps},
+      {"c-1", {C_STARTER_PATH, "1"}, reps},
+      {"c-20", {C_STARTER_PATH, "20"}, reps},
+      {"c-200", {C_STARTER_PATH, "200"}, reps},
+      {"dex-20", dexArgs, dexArgs.size() > 1 ? reps : 0},
+      {"big-100", {program, big100.first}, options.quick ? 1 : 3},
+      {"big-250", {program, big250.first}, options.quick ? 1 : 3},
       {"sh-1", {"/bin/sh", ShellScript(work, 1)}, reps},
       {"sh-20", {"/bin/sh", ShellScript(work, 20)}, reps},
       {"sh-200", {"/bin/sh", ShellScript(work, 200)}, reps},

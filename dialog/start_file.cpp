@@ -59,14 +59,22 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
     MessageBox("Cannot open the Start File\n" + path + "\n\n" + file.error, kProblemCaption, MB_OK | MB_ICONSTOP);
     return;
   }
-  const StartFileContent content = ParseStartFile(file.bytes);
   const FileStamp stamp = StampFile(path, file.bytes);
-  std::string().swap(file.bytes);  // freed before the list takes its own copies of a long file
+  // The lines go from the file's bytes straight into the list, which is told their number and size first: a long
+  // file is held twice at most (its bytes and the list), never as a string per line.
+  std::size_t entries = 0;
+  std::size_t entryBytes = 0;
+  const bool autoRun = ForEachStartFileEntry(file.bytes, [&](std::string_view line) {
+    ++entries;
+    entryBytes += line.size();
+  });
 
   ProgramList->ClearList();
   AutoRunPending = 0;
-  for (const std::string& line : content.lines) ProgramList->AddString(line);
-  if (content.autoRun) AutoRunPending = 1;
+  ProgramList->SendMessage(LB_INITSTORAGE, entries, static_cast<LPARAM>(entryBytes));
+  ForEachStartFileEntry(file.bytes, [this](std::string_view line) { ProgramList->AddString(line); });
+  std::string().swap(file.bytes);
+  if (autoRun) AutoRunPending = 1;
 
   SendDlgItemMessage(IDC_AUTORUN, BM_SETCHECK, AutoRunPending == 1 ? BST_CHECKED : BST_UNCHECKED);
   if (Parent) Parent->SetCaption(CaptionPrefix + "[" + path + "]");

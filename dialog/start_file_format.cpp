@@ -25,20 +25,25 @@ bool IsEntry(std::string_view line) { return line.size() > kMaxSkippedLine && li
 
 }  // namespace
 
+bool ForEachStartFileEntry(std::string_view bytes, const std::function<void(std::string_view line)>& entry) {
+  bool autoRun = false;
+  ForEachLine(bytes, [&](std::string_view line) {
+    if (line == kAutoRunLine) {
+      autoRun = true;
+    } else if (IsEntry(line)) {
+      entry(line);
+    }
+  });
+  return autoRun;
+}
+
 StartFileContent ParseStartFile(std::string_view bytes) {
   StartFileContent content;
   // Counted first, so that the list is allocated once however many lines there are and however few are kept.
   std::size_t entries = 0;
   ForEachLine(bytes, [&](std::string_view line) { entries += IsEntry(line); });
   content.lines.reserve(entries);
-
-  ForEachLine(bytes, [&](std::string_view line) {
-    if (line == kAutoRunLine) {
-      content.autoRun = true;
-    } else if (IsEntry(line)) {
-      content.lines.emplace_back(line);
-    }
-  });
+  content.autoRun = ForEachStartFileEntry(bytes, [&](std::string_view line) { content.lines.emplace_back(line); });
   return content;
 }
 

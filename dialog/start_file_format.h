@@ -6,6 +6,7 @@
 // from: a file with CR-only breaks is one long line.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,10 @@ struct StartFileContent {
 };
 
 StartFileContent ParseStartFile(std::string_view bytes);
+
+// Calls `entry` with each line that ParseStartFile keeps, in file order, without copying it; returns whether the
+// file holds the "AutoRun" line.
+bool ForEachStartFileEntry(std::string_view bytes, const std::function<void(std::string_view line)>& entry);
 
 // "AutoRun" CR LF first when `autoRun`, then the items with CR LF between two consecutive ones and none after the
 // last. An item of kMaxSkippedLine bytes or fewer is left out, the break after it is not.

@@ -38,14 +38,20 @@ class ProgressPacer : public StartPacer {
   std::unique_ptr<StartProgressWindow> Window;
 };
 
-// Starts the checked items, with their start options when any carries one.
-StartRun StartItems(const std::vector<std::string>& items, LaunchEntry& entry, HWND owner,
-                    const std::function<void(std::size_t)>& beforeItem) {
-  if (!ItemsHoldStartOptions(items, entry.EntrySeparator)) {
+// Starts the checked items, with their start options when any carries one. Without options the items are read
+// one at a time; a run with options is planned over a copy of them.
+StartRun StartItems(std::size_t count, const std::function<std::string(std::size_t)>& itemAt, LaunchEntry& entry,
+                    HWND owner, const std::function<void(std::size_t)>& beforeItem) {
+  bool options = false;
+  for (std::size_t i = 0; i < count && !options; ++i) options = ItemHoldsStartOptions(itemAt(i), entry.EntrySeparator);
+  if (!options) {
     StartRun run;
-    run.failed = StartCheckedItems(items, entry, owner, beforeItem);
+    run.failed = StartCheckedItems(count, itemAt, entry, owner, beforeItem);
     return run;
   }
+  std::vector<std::string> items;
+  items.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) items.push_back(itemAt(i));
   // Where no window reaches anyone (an AutoRun file without a display), the run is told on standard error, as
   // for --run.
   if (!CanShowMessageBoxes()) {
@@ -75,12 +81,12 @@ void tarvoTDLGClient::CmStartAll() {
   // That answer stands for the close below as well: a silent save of changed check marks that failed (the user
   // has been told) or whose "Save as" was cancelled is not tried a second time.
   ChecksChanged = 0;
-  std::vector<std::string> items(static_cast<std::size_t>(count > 0 ? count : 0));
-  for (int index = 0; index < count; ++index) ProgramList->GetString(items[static_cast<std::size_t>(index)], index);
   // Selecting from code raises no selection notification, so the fields keep showing what they showed while the
-  // current entry runs through every item.
-  const StartRun run = StartItems(items, CurrentEntry, HWindow,
-                                  [this](std::size_t index) { ProgramList->SetSelIndex(static_cast<int>(index)); });
+  // current entry runs through every item. Each item is read as its turn comes, so a long list is not copied.
+  const StartRun run = StartItems(
+      static_cast<std::size_t>(count > 0 ? count : 0),
+      [this](std::size_t index) { return ProgramList->GetString(static_cast<int>(index)); }, CurrentEntry, HWindow,
+      [this](std::size_t index) { ProgramList->SetSelIndex(static_cast<int>(index)); });
   // Told once, after the last start; the launcher ends when the box is closed. Entries left out because their
   // program already runs are no failure: on their own they end the run as quietly as a run without them.
   if (!run.failed.empty()) {

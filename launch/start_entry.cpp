@@ -3,23 +3,56 @@
 #include "platform/shell/directory.h"
 #include "platform/shell/shell.h"
 
-StartOutcome StartEntry(const LaunchEntry& entry, HWND owner) {
-  if (entry.Command.empty()) return {};
+namespace {
+
+// After both calls: opening that found no such file says nothing about a command line; otherwise the text named
+// something that exists and could not be opened, and running it as a program would only say "not found".
+StartOutcome BothCalls(const StartAnswer& opened, const StartAnswer& ran) {
+  if (ran.code >= 32) return {ran.code, StartFailure::None};
+  const StartFailure failure = opened.failure == StartFailure::NotFound ? ran.failure : opened.failure;
+  return {ran.code, failure};
+}
+
+}  // namespace
+
+void EnterStartFolder(const LaunchEntry& entry) {
   // A folder that cannot be entered falls back to the command's own folder; if that fails as well, the start
   // goes ahead from wherever we are.
   if (!SetCurrentDirectory(entry.Folder)) SetCurrentDirectory(FolderOfPath(entry.Command));
+}
 
+StartOutcome StartEntry(const LaunchEntry& entry, HWND owner) {
+  if (entry.Command.empty()) return {};
+  EnterStartFolder(entry);
   const int show = ShowCommandForShowMode(entry.ShowMode);
   const StartAnswer opened =
       ShellExecuteAnswer(owner, nullptr, entry.Command.c_str(), nullptr, entry.Folder.c_str(), show);
   if (opened.code >= 32) return {opened.code, StartFailure::None};
   // Opening names the whole text as one file; a command line with parameters only runs this way.
-  const StartAnswer ran = WinExecAnswer(entry.Command.c_str(), show);
-  if (ran.code >= 32) return {ran.code, StartFailure::None};
-  // Opening that found no such file says nothing about a command line; otherwise the text named something that
-  // exists and could not be opened, and running it as a program would only say "not found".
-  const StartFailure failure = opened.failure == StartFailure::NotFound ? ran.failure : opened.failure;
-  return {ran.code, failure};
+  return BothCalls(opened, WinExecAnswer(entry.Command.c_str(), show));
+}
+
+IssuedEntryStart IssueEntryStart(const LaunchEntry& entry, HWND owner, PendingStarts& batch) {
+  IssuedEntryStart issued{entry, std::nullopt, std::nullopt};
+  if (entry.Command.empty()) return issued;
+  EnterStartFolder(entry);
+  const int show = ShowCommandForShowMode(entry.ShowMode);
+  issued.opened = batch.ShellExecute(owner, entry.Command.c_str(), entry.Folder.c_str(), show);
+  if (!issued.opened->pending && issued.opened->answer.code < 32)
+    issued.ran = batch.WinExec(entry.Command.c_str(), show);
+  return issued;
+}
+
+CompletedEntryStart CompleteEntryStart(const IssuedEntryStart& issued, const PendingStarts& batch) {
+  if (!issued.opened) return {};
+  const StartAnswer opened = batch.Answer(issued.opened->ticket);
+  if (opened.code >= 32) return {{opened.code, StartFailure::None}, false};
+  if (issued.ran) return {BothCalls(opened, batch.Answer(issued.ran->ticket)), false};
+  // The program was found but its exec failed after the batch went on: the command line is run now, alone, from
+  // the folder the start was made in.
+  EnterStartFolder(issued.entry);
+  const int show = ShowCommandForShowMode(issued.entry.ShowMode);
+  return {BothCalls(opened, WinExecAnswer(issued.entry.Command.c_str(), show)), true};
 }
 
 const char* StartFailureReason(StartFailure failure) {

@@ -1,9 +1,14 @@
 // Starting one launch entry: its program, document or address, from its start folder with its show mode.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
 #include "launch/launch_entry.h"
-#include "platform/shell/shell.h"
 #include "platform/base/wintypes.h"
+#include "platform/shell/pending_starts.h"
+#include "platform/shell/shell.h"
 
 // The result of the last start call made (below 32 means nothing was started; 0 for an empty command) and, when
 // nothing was started, why.
@@ -21,6 +26,29 @@ struct StartOutcome {
 // handles the address, not executable), the command line's when opening found no file by that name. The directory
 // change is not undone.
 StartOutcome StartEntry(const LaunchEntry& entry, HWND owner);
+
+// One entry's start issued into a batch: its calls so far. `opened` is the ShellExecute of the whole command,
+// `ran` the WinExec of the command line when opening already failed at once.
+struct IssuedEntryStart {
+  LaunchEntry entry;
+  std::optional<PendingStarts::Issued> opened;  // none for an empty command
+  std::optional<PendingStarts::Issued> ran;
+};
+
+// StartEntry in a batch: the same folder and the same calls, but a program started directly is not waited for.
+IssuedEntryStart IssueEntryStart(const LaunchEntry& entry, HWND owner, PendingStarts& batch);
+
+// The outcome of an issued start once its batch has been collected. A direct start whose exec failed is completed
+// here as StartEntry would have done it: the command line runs with WinExec, from the entry's folder again. Returns
+// whether that changed the current directory.
+struct CompletedEntryStart {
+  StartOutcome outcome;
+  bool enteredFolder = false;
+};
+CompletedEntryStart CompleteEntryStart(const IssuedEntryStart& issued, const PendingStarts& batch);
+
+// Makes the entry's folder (or the folder of its command) the current directory, as StartEntry does first.
+void EnterStartFolder(const LaunchEntry& entry);
 
 // The words the user reads for a failure ("not found", ...).
 const char* StartFailureReason(StartFailure failure);

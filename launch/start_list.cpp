@@ -2,17 +2,49 @@
 
 #include <cstdio>
 
-std::vector<FailedStart> StartCheckedItems(const std::vector<std::string>& items, LaunchEntry& entry, HWND owner,
-                                           const std::function<void(std::size_t index)>& beforeItem) {
+void EntryStartBatch::Issue(const LaunchEntry& entry, HWND owner) {
+  Issued.push_back(IssueEntryStart(entry, owner, Batch));
+}
+
+std::vector<FailedStart> EntryStartBatch::Collect() {
+  Batch.Collect();
   std::vector<FailedStart> failed;
-  for (std::size_t index = 0; index < items.size(); ++index) {
-    if (beforeItem) beforeItem(index);
-    SplitEntry(entry, items[index]);
-    if (!(entry.Flags & EntryChecked)) continue;
-    const StartOutcome outcome = StartEntry(entry, owner);
-    if (outcome.Failed()) failed.push_back({entry.Command, outcome.failure});
+  bool folderChanged = false;
+  for (; Completed < Issued.size(); ++Completed) {
+    const IssuedEntryStart& issued = Issued[Completed];
+    const CompletedEntryStart completed = CompleteEntryStart(issued, Batch);
+    folderChanged = folderChanged || completed.enteredFolder;
+    if (completed.outcome.Failed()) failed.push_back({issued.entry.Command, completed.outcome.failure});
+  }
+  // A completion went back to an earlier entry's folder; the launcher stays where the last start put it.
+  if (folderChanged) {
+    for (auto it = Issued.rbegin(); it != Issued.rend(); ++it) {
+      if (it->opened) {
+        EnterStartFolder(it->entry);
+        break;
+      }
+    }
   }
   return failed;
+}
+
+std::vector<FailedStart> StartCheckedItems(std::size_t count,
+                                           const std::function<std::string(std::size_t index)>& itemAt,
+                                           LaunchEntry& entry, HWND owner,
+                                           const std::function<void(std::size_t index)>& beforeItem) {
+  EntryStartBatch batch;
+  for (std::size_t index = 0; index < count; ++index) {
+    if (beforeItem) beforeItem(index);
+    SplitEntry(entry, itemAt(index));
+    if (entry.Flags & EntryChecked) batch.Issue(entry, owner);
+  }
+  return batch.Collect();
+}
+
+std::vector<FailedStart> StartCheckedItems(const std::vector<std::string>& items, LaunchEntry& entry, HWND owner,
+                                           const std::function<void(std::size_t index)>& beforeItem) {
+  return StartCheckedItems(
+      items.size(), [&items](std::size_t index) { return items[index]; }, entry, owner, beforeItem);
 }
 
 std::string FailedStartLine(const FailedStart& failed) {

@@ -10,6 +10,7 @@
 #include "launch/launch_entry.h"
 #include "launch/start_entry.h"
 #include "platform/base/wintypes.h"
+#include "platform/shell/pending_starts.h"
 
 // An entry that could not be started: its command and why.
 struct FailedStart {
@@ -17,10 +18,31 @@ struct FailedStart {
   StartFailure failure = StartFailure::None;
 };
 
+// The starts of several entries, issued in list order without waiting for each program's exec, and collected
+// together. Collect before anything that must wait until the programs issued so far run.
+class EntryStartBatch {
+ public:
+  // Starts `entry` (from its folder, as StartEntry does) without waiting for its program's exec.
+  void Issue(const LaunchEntry& entry, HWND owner);
+  // Waits for every start issued since the last Collect and completes those whose exec failed with the command
+  // line form; returns the entries among them that could not be started, in list order.
+  std::vector<FailedStart> Collect();
+
+ private:
+  PendingStarts Batch;
+  std::vector<IssuedEntryStart> Issued;
+  std::size_t Completed = 0;
+};
+
 // Splits each item text in turn into `entry` and starts it when it is checked, in list order, with no wait between
 // two starts; a failed start does not stop the others. `beforeItem`, when given, hears each index before its item
-// is split. Returns the entries that could not be started, in list order.
+// is split. Returns the entries that could not be started, in list order, once every start is known.
 std::vector<FailedStart> StartCheckedItems(const std::vector<std::string>& items, LaunchEntry& entry, HWND owner,
+                                           const std::function<void(std::size_t index)>& beforeItem = {});
+// The same for `count` items read one at a time by `itemAt`, so a long list need not be copied first.
+std::vector<FailedStart> StartCheckedItems(std::size_t count,
+                                           const std::function<std::string(std::size_t index)>& itemAt,
+                                           LaunchEntry& entry, HWND owner,
                                            const std::function<void(std::size_t index)>& beforeItem = {});
 
 // tarvo: cannot start "COMMAND": REASON

@@ -45,12 +45,16 @@ bool Checked(const LaunchEntry& entry) { return (entry.Flags & EntryChecked) != 
 
 }  // namespace
 
-bool ItemsHoldStartOptions(const std::vector<std::string>& items, char separator) {
+bool ItemHoldsStartOptions(std::string_view item, char separator) {
   LaunchEntry entry;
   entry.EntrySeparator = separator;
+  SplitEntry(entry, item);
+  return Checked(entry) && !entry.Command.empty() && EntryOptionsOf(entry.Flags).Any();
+}
+
+bool ItemsHoldStartOptions(const std::vector<std::string>& items, char separator) {
   for (const std::string& item : items) {
-    SplitEntry(entry, item);
-    if (Checked(entry) && !entry.Command.empty() && EntryOptionsOf(entry.Flags).Any()) return true;
+    if (ItemHoldsStartOptions(item, separator)) return true;
   }
   return false;
 }

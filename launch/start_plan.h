@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "launch/entry_options.h"
@@ -37,6 +38,7 @@ struct StartRun {
 
 // Whether a checked item of the list carries a start option; a run without any starts them all at once.
 bool ItemsHoldStartOptions(const std::vector<std::string>& items, char separator = kEntrySeparator);
+bool ItemHoldsStartOptions(std::string_view item, char separator = kEntrySeparator);
 
 // Starts the checked items in list order with their options; `beforeItem` as for StartCheckedItems. A cancelled
 // wait ends the run: the entries left are not started, and that is no failure.

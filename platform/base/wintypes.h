@@ -128,6 +128,7 @@ constexpr UINT LB_GETCOUNT = 0x018B;
 constexpr UINT LB_GETTOPINDEX = 0x018E;
 constexpr UINT LB_GETITEMRECT = 0x0198;
 constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
+constexpr UINT LB_INITSTORAGE = 0x01A8;
 constexpr LRESULT LB_ERR = -1;
 
 // Combo box messages.

@@ -95,6 +95,10 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
         if (index < 0 || index > Count()) return LB_ERR;
         return Insert(index, TextArg(lParam));
       }
+      case LB_INITSTORAGE:
+        // wParam items of lParam bytes in all are about to be added.
+        Items.Reserve(static_cast<std::size_t>(Count()) + wParam, static_cast<std::size_t>(lParam));
+        return Count() + static_cast<LRESULT>(wParam);
       case LB_DELETESTRING:
         return Delete(static_cast<int>(wParam));
       case LB_RESETCONTENT:

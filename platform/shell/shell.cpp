@@ -19,6 +19,7 @@
 
 #include "platform/shell/child_reaper_p.h"
 #include "platform/shell/gio_library_p.h"
+#include "platform/shell/pending_starts.h"
 #include "platform/shell/program_spawn_p.h"
 #include "platform/shell/window_state.h"
 
@@ -199,11 +200,41 @@ void DetachChild(gpointer) {
   signal(SIGPIPE, SIG_DFL);
 }
 
+}  // namespace
+
+// One start of a batch: what the call was asked and answered, and for a program whose exec is pending, what its
+// child reads until then.
+struct PendingStart {
+  StartRecord record;
+  StartAnswer answer;
+  bool pending = false;
+  std::string startupId;
+  std::string program;
+  std::vector<std::string> words;
+  std::vector<char*> argv;
+  StrvPtr env;
+  std::size_t ticket = 0;
+  pid_t pid = -1;
+};
+
+struct PendingStarts::Batch {
+  IssuedPrograms programs;
+  std::vector<int> resetSignals;
+  bool signalsRead = false;
+  std::vector<std::unique_ptr<PendingStart>> starts;
+  std::size_t collected = 0;
+};
+
+namespace {
+
 // A start carries its own startup-notification id only when a window state is to be applied, so that the helper
-// can tell the new window from others of the same program.
+// can tell the new window from others of the same program. In a batch, `batch` and `slot` say where a program's
+// start is issued instead of waited for.
 struct StartContext {
   std::string startupId;
   long pid = -1;
+  PendingStarts::Batch* batch = nullptr;
+  PendingStart* slot = nullptr;
 };
 
 bool WantsWindowState(int show) {
@@ -236,6 +267,34 @@ unsigned SpawnErrnoCode(int error) {
   }
 }
 
+// As SpawnDetached, without waiting for the exec: the slot keeps what the child reads until then.
+unsigned IssueDetached(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
+                       StrvPtr env, StartContext& ctx) {
+  PendingStarts::Batch& batch = *ctx.batch;
+  if (!batch.signalsRead) {
+    batch.resetSignals = SignalsToReset();
+    batch.signalsRead = true;
+  }
+  PendingStart& slot = *ctx.slot;
+  slot.program = program;
+  slot.words.clear();
+  slot.words.push_back(argv0);
+  slot.words.insert(slot.words.end(), args.begin(), args.end());
+  slot.argv.clear();
+  for (std::string& word : slot.words) slot.argv.push_back(word.data());
+  slot.argv.push_back(nullptr);
+  slot.env = std::move(env);
+  const int error = batch.programs.Issue(slot.program.c_str(), slot.argv.data(), slot.env.get(), batch.resetSignals,
+                                         &slot.ticket, &slot.pid);
+  if (error != 0) return SpawnErrnoCode(error);
+  // Reaped from the start, so that children ending while the batch goes on do not pile up as zombies (every
+  // SIGCHLD handler of the process would look through them); an exec's failure comes through the batch's pipe.
+  ReapWhenEnded(slot.pid);
+  slot.pending = true;
+  ctx.pid = slot.pid;
+  return kStarted;
+}
+
 // `argv0` is the program's name as written; `program` the file that runs. The program gets a session of its own,
 // stdin on /dev/null, no descriptor beyond stderr, every signal at its default and none blocked.
 unsigned SpawnDetached(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
@@ -249,6 +308,7 @@ unsigned SpawnDetached(const std::string& program, const std::string& argv0, con
   if (!ctx.startupId.empty()) {
     env.reset(g_environ_setenv(env.release(), "DESKTOP_STARTUP_ID", ctx.startupId.c_str(), TRUE));
   }
+  if (ctx.batch && ctx.slot) return IssueDetached(program, argv0, args, std::move(env), ctx);
 
   // The spawn shares our memory instead of copying the launcher's page tables, and returns once the program's
   // exec has succeeded or failed, so a program that cannot be executed is reported, not taken for started. The
@@ -459,8 +519,11 @@ long& LastStarted() {
 }
 
 // The interceptor may answer in place of the start; the observer hears every call with its result.
+// In a batch, the call goes into `slot`, which tells whether its program's exec is pending, and the observer hears
+// it when the batch is collected.
 template <typename Start>
-StartAnswer Perform(StartRecord record, Start&& start) {
+StartAnswer Perform(StartRecord record, Start&& start, PendingStarts::Batch* batch = nullptr,
+                    PendingStart* slot = nullptr) {
   const auto interceptor = Interceptor();
   const std::optional<unsigned> intercepted = interceptor ? interceptor(record) : std::nullopt;
   StartAnswer answer;
@@ -469,14 +532,25 @@ StartAnswer Perform(StartRecord record, Start&& start) {
     answer = Answer(*intercepted);
   } else {
     StartContext ctx;
+    ctx.batch = batch;
+    ctx.slot = slot;
     if (WantsWindowState(record.show)) ctx.startupId = MakeStartupId();
     answer = start(ctx);
     if (answer.code >= 32) LastStarted() = ctx.pid > 0 ? ctx.pid : 0;
-    if (answer.code >= 32 && WantsWindowState(record.show)) ApplyShowCommand(ctx.pid, record.show, ctx.startupId);
+    if (slot && slot->pending) {
+      slot->startupId = ctx.startupId;
+    } else if (answer.code >= 32 && WantsWindowState(record.show)) {
+      ApplyShowCommand(ctx.pid, record.show, ctx.startupId);
+    }
   }
   if (answer.code >= 32) answer.failure = StartFailure::None;
   record.result = answer.code;
   record.failure = answer.failure;
+  if (slot) {
+    slot->record = std::move(record);
+    slot->answer = answer;
+    return answer;
+  }
   const auto observer = Observer();
   if (observer) observer(record);
   return answer;
@@ -594,6 +668,56 @@ unsigned FindExecutable(const char* file, const char* directory, std::string* re
   if (found >= 32 && result) *result = program;
   return found;
 }
+
+PendingStarts::PendingStarts() : batch_(std::make_unique<Batch>()) {}
+
+PendingStarts::~PendingStarts() { Collect(); }
+
+PendingStarts::Issued PendingStarts::ShellExecute(HWND, const char* file, const char* directory, int show) {
+  auto slot = std::make_unique<PendingStart>();
+  PendingStart* const at = slot.get();
+  batch_->starts.push_back(std::move(slot));
+  StartRecord record{"ShellExecute", file ? file : "", directory ? directory : "", show, 0};
+  const std::string target = record.target;
+  const StartAnswer answer = Perform(
+      std::move(record), [&](StartContext& ctx) { return OpenTarget(nullptr, target, "", ctx); }, batch_.get(), at);
+  return {batch_->starts.size() - 1, at->pending, answer};
+}
+
+PendingStarts::Issued PendingStarts::WinExec(const char* cmdLine, int show) {
+  auto slot = std::make_unique<PendingStart>();
+  PendingStart* const at = slot.get();
+  batch_->starts.push_back(std::move(slot));
+  StartRecord record{"WinExec", cmdLine ? cmdLine : "", CurrentDirectory(), show, 0};
+  const std::string line = record.target;
+  const StartAnswer answer = Perform(
+      std::move(record), [&](StartContext& ctx) { return RunCommandLine(line, ctx); }, batch_.get(), at);
+  return {batch_->starts.size() - 1, at->pending, answer};
+}
+
+void PendingStarts::Collect() {
+  batch_->programs.Collect();
+  const auto observer = Observer();
+  for (; batch_->collected < batch_->starts.size(); ++batch_->collected) {
+    PendingStart& start = *batch_->starts[batch_->collected];
+    if (start.pending) {
+      const int error = batch_->programs.Error(start.ticket);
+      start.pending = false;
+      start.answer = error == 0 ? StartAnswer{kStarted, StartFailure::None} : SpawnAnswer(SpawnErrnoCode(error));
+      if (error == 0 && WantsWindowState(start.record.show))
+        ApplyShowCommand(start.pid, start.record.show, start.startupId);
+      start.record.result = start.answer.code;
+      start.record.failure = start.answer.failure;
+      // The child has executed or ended: what it read may go.
+      start.env.reset();
+      std::vector<char*>().swap(start.argv);
+      std::vector<std::string>().swap(start.words);
+    }
+    if (observer) observer(start.record);
+  }
+}
+
+StartAnswer PendingStarts::Answer(std::size_t ticket) const { return batch_->starts.at(ticket)->answer; }
 
 void SetStartObserver(std::function<void(const StartRecord&)> observer) { Observer() = std::move(observer); }
 
