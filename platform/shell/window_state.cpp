@@ -49,11 +49,6 @@ const std::string& HelperBesideProgram() {
   return path;
 }
 
-// TARVO_SHOWSTATE_HELPER names another helper; the tests, whose own executable has none beside it, use it.
-std::string HelperPath() {
-  const char* chosen = std::getenv("TARVO_SHOWSTATE_HELPER");
-  return chosen && *chosen ? std::string(chosen) : HelperBesideProgram();
-}
 
 // Long enough for the entries of one "Start all" to share a helper, short enough that the helper does not stay
 // long once the launcher is only waiting for the user.
@@ -227,7 +222,7 @@ void ApplyShowCommand(long pid, int show, const std::string& startupId) {
   if (!IsOneWord(startupId)) return;
   if (!HasX11Display()) return;
   Request request;
-  request.program = HelperPath();
+  request.program = HelperBesideProgram();
   if (request.program.empty() || access(request.program.c_str(), X_OK) != 0) return;
 
   request.line = std::to_string(pid < 2 ? 0 : pid) + ' ' + std::to_string(show);
@@ -239,7 +234,7 @@ void ApplyShowCommand(long pid, int show, const std::string& startupId) {
 
 FirstWindowWatch::FirstWindowWatch(long pid, int seconds) {
   if (pid < 2 || seconds <= 0 || !HasX11Display()) return;
-  const std::string program = HelperPath();
+  const std::string program = HelperBesideProgram();
   if (program.empty() || access(program.c_str(), X_OK) != 0) return;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;

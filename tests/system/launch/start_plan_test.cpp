@@ -212,8 +212,6 @@ TEST_P(StartPlanTest, StartsInOrderWithItsWaitsAndSkips) {
     ASSERT_TRUE(desktop->Ready());
     setVariable("DISPLAY", desktop->Display());
     setVariable("QT_QPA_PLATFORM", "xcb");
-    setVariable("TARVO_SHOWSTATE_HELPER",
-                (fs::path(std::getenv("TARVO_PROGRAM")).parent_path() / "tarvo-showstate").string());
   } else {
     // No window is watched without a display: a window wait lasts its whole time.
     const char* old = std::getenv("DISPLAY");

@@ -366,12 +366,12 @@ class WindowStateTest : public testing::Test {
     EXPECT_TRUE(WaitFor([] { return RunningHelpers().empty(); }));
   }
 
-  // ApplyShowCommand in this process sees the private display and uses the helper that was built.
+  // ApplyShowCommand in this process sees the private display and uses the helper that was built (the build links
+  // it beside the test programs).
   EnvChanges LauncherEnv(long timeoutMs) const {
     return {{"DISPLAY", server_->Display()},
             {"WAYLAND_DISPLAY", std::nullopt},
             {"XDG_SESSION_TYPE", std::nullopt},
-            {"TARVO_SHOWSTATE_HELPER", HelperPath()},
             {"TARVO_SHOWSTATE_TIMEOUT_MS", std::to_string(timeoutMs)}};
   }
 
