@@ -4,7 +4,8 @@
 
 #include <chrono>
 
-// How long a watcher waits for its window: TARVO_SHOWSTATE_TIMEOUT_MS, or 15 s.
+// How long a watcher waits for its window: the user's TARVO_SHOWSTATE_TIMEOUT_MS (for programs slow to show one),
+// or 15 s.
 std::chrono::milliseconds WatchTimeout();
 
 // How long past the watchers' wait the dispatcher outlives the last request it read: its last watcher ends a moment
