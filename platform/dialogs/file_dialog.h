@@ -1,4 +1,4 @@
-// The file-open and file-save dialogs, with one seam through which tests answer them.
+// The file-open and file-save dialogs; a responder set in their place answers them without showing any.
 #pragma once
 
 #include <cstdint>

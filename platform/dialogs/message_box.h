@@ -1,4 +1,4 @@
-// Message boxes and the bell, with one seam through which tests answer the boxes.
+// Message boxes and the bell; a responder set in their place answers the boxes without showing any.
 #pragma once
 
 #include <functional>
