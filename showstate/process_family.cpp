@@ -11,6 +11,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/base/text.h"
+
 namespace {
 
 struct ProcessIds {
@@ -47,12 +49,6 @@ bool ReadIds(long pid, ProcessIds& ids, char* state = nullptr) {
 std::string BaseName(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 std::vector<long> AllProcesses() {
@@ -105,15 +101,15 @@ const std::set<std::string>& ProcessFamily::ProgramNames() {
     const std::string dir = "/proc/" + std::to_string(pid);
     std::string comm = ReadFile(dir + "/comm");
     while (!comm.empty() && comm.back() == '\n') comm.pop_back();
-    if (!comm.empty()) names_.insert(Lower(comm));
+    if (!comm.empty()) names_.insert(AsciiLowered(comm));
 
     char exe[PATH_MAX];
     const ssize_t length = readlink((dir + "/exe").c_str(), exe, sizeof exe - 1);
-    if (length > 0) names_.insert(Lower(BaseName(std::string(exe, static_cast<std::size_t>(length)))));
+    if (length > 0) names_.insert(AsciiLowered(BaseName(std::string(exe, static_cast<std::size_t>(length)))));
 
     const std::string cmdline = ReadFile(dir + "/cmdline");
     const std::string argv0 = cmdline.substr(0, cmdline.find('\0'));
-    if (!argv0.empty()) names_.insert(Lower(BaseName(argv0)));
+    if (!argv0.empty()) names_.insert(AsciiLowered(BaseName(argv0)));
   }
   return names_;
 }

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/base/text.h"
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -26,16 +28,10 @@ struct FreeDeleter {
 template <typename T>
 using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 // Host names compare without case, and a bare name matches its fully qualified form.
 bool SameHost(const std::string& a, const std::string& b) {
-  const std::string x = Lower(a);
-  const std::string y = Lower(b);
+  const std::string x = AsciiLowered(a);
+  const std::string y = AsciiLowered(b);
   return x == y || x.substr(0, x.find('.')) == y.substr(0, y.find('.'));
 }
 
@@ -378,8 +374,8 @@ bool WindowWatcher::Matches(const Facts& facts, bool existedBefore) {
   // by the user once ours has ended.
   if (existedBefore || !family_.Running()) return false;
   const std::set<std::string>& names = family_.ProgramNames();
-  return (!facts.instance.empty() && names.count(Lower(facts.instance))) ||
-         (!facts.className.empty() && names.count(Lower(facts.className)));
+  return (!facts.instance.empty() && names.count(AsciiLowered(facts.instance))) ||
+         (!facts.className.empty() && names.count(AsciiLowered(facts.className)));
 }
 
 xcb_get_property_cookie_t WindowWatcher::RequestStartupId(xcb_window_t window) {

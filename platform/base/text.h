@@ -2,6 +2,7 @@
 // files see them. Bytes beyond ASCII are never changed or taken for letters.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // A space or a tab, the blanks between the words of a profile value or an Exec line.
@@ -11,6 +12,12 @@ constexpr bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 constexpr bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The text with its ASCII capitals made small.
+inline std::string AsciiLowered(std::string text) {
+  for (char& c : text) c = AsciiLower(c);
+  return text;
+}
 
 // Equal but for the letter case of ASCII letters, as names in profiles and Windows file names compare.
 constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {

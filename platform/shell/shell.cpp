@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/shell/child_reaper_p.h"
 #include "platform/shell/gio_library_p.h"
 #include "platform/shell/pending_starts.h"
@@ -71,19 +72,9 @@ std::function<std::optional<unsigned>(const StartRecord&)>& Interceptor() {
 
 bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 bool IsBlank(std::string_view s) {
   for (char c : s) {
-    if (!IsBlankChar(c)) return false;
-  }
-  return true;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (g_ascii_tolower(a[i]) != g_ascii_tolower(b[i])) return false;
+    if (!IsCSpace(c)) return false;
   }
   return true;
 }
@@ -98,7 +89,7 @@ bool IsUri(std::string_view s) {
     if (!IsAsciiAlpha(c) && !IsAsciiDigit(c) && c != '+' && c != '-' && c != '.') return false;
   }
   for (char c : s) {
-    if (IsBlankChar(c) || static_cast<unsigned char>(c) < 0x20) return false;
+    if (IsCSpace(c) || static_cast<unsigned char>(c) < 0x20) return false;
   }
   return true;
 }
@@ -394,7 +385,7 @@ unsigned OpenWithDefaultApp(const std::string& path, StartContext& ctx) {
 // The local path of a "file:" address; empty for other addresses.
 std::string LocalPathOfUri(const std::string& uri) {
   const char* scheme = g_uri_peek_scheme(uri.c_str());
-  if (!scheme || !EqualsIgnoringCase(scheme, "file")) return {};
+  if (!scheme || !EqualsIgnoringAsciiCase(scheme, "file")) return {};
   GCharPtr path(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
   return path ? std::string(path.get()) : std::string();
 }
@@ -402,7 +393,7 @@ std::string LocalPathOfUri(const std::string& uri) {
 unsigned OpenUri(const std::string& uri, StartContext& ctx) {
   const char* scheme = g_uri_peek_scheme(uri.c_str());
   if (!scheme) return ERROR_FILE_NOT_FOUND;
-  if (EqualsIgnoringCase(scheme, "file")) {
+  if (EqualsIgnoringAsciiCase(scheme, "file")) {
     // An address is opened, never run: a local program named by a file: address goes to its type's handler.
     const std::string path = LocalPathOfUri(uri);
     return path.empty() ? ERROR_FILE_NOT_FOUND : OpenWithDefaultApp(path, ctx);
@@ -453,7 +444,7 @@ StartAnswer SplitAnswer(unsigned code) {
 
 StartAnswer OpenTarget(const char* operation, const std::string& file, const std::string& parameters,
                        StartContext& ctx) {
-  if (operation && *operation && !EqualsIgnoringCase(operation, "open")) return Answer(SE_ERR_NOASSOC);
+  if (operation && *operation && !EqualsIgnoringAsciiCase(operation, "open")) return Answer(SE_ERR_NOASSOC);
   if (IsBlank(file)) return Answer(ERROR_FILE_NOT_FOUND);
   const std::string path = ResolveTarget(file, CurrentDirectory());
   const FileKind kind = Classify(path);
@@ -492,7 +483,7 @@ StartAnswer RunCommandLine(const std::string& line, StartContext& ctx) {
   if (split < 32) return SplitAnswer(split);
   const std::string& program = words.front();
   const std::vector<std::string> args(words.begin() + 1, words.end());
-  if (EqualsIgnoringCase(program, "Notepad.exe")) return Answer(OpenInTextEditor(args, ctx));
+  if (EqualsIgnoringAsciiCase(program, "Notepad.exe")) return Answer(OpenInTextEditor(args, ctx));
 
   const std::string path =
       program.find('/') == std::string::npos ? FindOnPath(program) : InFolder(CurrentDirectory(), program);
