@@ -22,7 +22,6 @@ class TDialog : public TWindow {
   void CmOk();
   void CmCancel();
 
-  int GetResId() const { return ResId; }
   int GetReturnValue() const { return ReturnValue; }
   // The size in pixels of the dialog's window: as laid out once it exists, before that from the template and the
   // dialog font's base units.

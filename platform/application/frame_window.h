@@ -32,7 +32,6 @@ class TFrameWindow : public TWindow {
   // The state of the command's menu item, asked each time a menu opens: the first window on the route with an
   // enabler for it decides; otherwise the item is enabled when a handler for it exists on the route.
   TCommandEnabler QueryCommand(UINT id);
-  bool CommandEnabled(UINT id) { return QueryCommand(id).Enabled; }
 
   bool Find(TMessage& msg) override;
 

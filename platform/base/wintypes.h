@@ -63,14 +63,11 @@ struct TRect {
 };
 
 // Window messages.
-constexpr UINT WM_NULL = 0x0000;
-constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_GETTEXT = 0x000D;
 constexpr UINT WM_GETTEXTLENGTH = 0x000E;
-constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_CTLCOLOR = 0x0019;
 constexpr UINT WM_WININICHANGE = 0x001A;
@@ -80,7 +77,6 @@ constexpr UINT WM_NCPAINT = 0x0085;
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_COMMAND = 0x0111;
-constexpr UINT WM_VSCROLL = 0x0115;
 constexpr UINT WM_MENUSELECT = 0x011F;
 constexpr UINT WM_ENTERIDLE = 0x0121;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
@@ -150,12 +146,10 @@ constexpr UINT ODS_SELECTED = 0x0001;
 constexpr UINT ODS_FOCUS = 0x0010;
 
 // Control types of WM_CTLCOLOR (high word of lParam).
-constexpr UINT CTLCOLOR_MSGBOX = 0;
 constexpr UINT CTLCOLOR_EDIT = 1;
 constexpr UINT CTLCOLOR_LISTBOX = 2;
 constexpr UINT CTLCOLOR_BTN = 3;
 constexpr UINT CTLCOLOR_DLG = 4;
-constexpr UINT CTLCOLOR_SCROLLBAR = 5;
 constexpr UINT CTLCOLOR_STATIC = 6;
 
 // Hit-test codes and menu hint constants.
@@ -168,13 +162,8 @@ constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOWMAXIMIZED = 3;
-constexpr int SW_SHOWNOACTIVATE = 4;
-constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
 constexpr int SW_SHOWMINNOACTIVE = 7;
-constexpr int SW_SHOWNA = 8;
-constexpr int SW_RESTORE = 9;
-constexpr int SW_SHOWDEFAULT = 10;
 
 // Message boxes.
 constexpr UINT MB_OK = 0x0000;
@@ -200,22 +189,18 @@ constexpr std::uint32_t WS_CAPTION = 0x00C00000;
 constexpr std::uint32_t WS_OVERLAPPEDWINDOW = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 // System colours and stock objects.
-constexpr int COLOR_WINDOW = 5;
 constexpr int COLOR_BTNFACE = 15;
 constexpr int WHITE_BRUSH = 0;
 constexpr int LTGRAY_BRUSH = 1;
 constexpr int GRAY_BRUSH = 2;
 constexpr int BLACK_BRUSH = 4;
 constexpr int NULL_BRUSH = 5;
-constexpr int BLACK_PEN = 7;
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
 
 // Common dialog flags.
-constexpr std::uint32_t OFN_READONLY = 0x0001;
 constexpr std::uint32_t OFN_OVERWRITEPROMPT = 0x0002;
 constexpr std::uint32_t OFN_HIDEREADONLY = 0x0004;
-constexpr std::uint32_t OFN_PATHMUSTEXIST = 0x0800;
 constexpr std::uint32_t OFN_FILEMUSTEXIST = 0x1000;
 constexpr std::uint32_t OFN_CREATEPROMPT = 0x2000;
 

@@ -6,13 +6,11 @@
 
 // Control styles, as stored in a template.
 constexpr std::uint32_t WS_TABSTOP = 0x00010000;
-constexpr std::uint32_t WS_GROUP = 0x00020000;
 constexpr std::uint32_t WS_HSCROLL = 0x00100000;
 constexpr std::uint32_t WS_VSCROLL = 0x00200000;
 constexpr std::uint32_t WS_BORDER = 0x00800000;
 constexpr std::uint32_t ES_AUTOHSCROLL = 0x0080;
 constexpr std::uint32_t LBS_NOTIFY = 0x0001;
-constexpr std::uint32_t LBS_SORT = 0x0002;
 constexpr std::uint32_t LBS_OWNERDRAWFIXED = 0x0010;
 constexpr std::uint32_t LBS_HASSTRINGS = 0x0040;
 constexpr std::uint32_t CBS_DROPDOWNLIST = 0x0003;

@@ -70,21 +70,18 @@ int SetBkMode(HDC dc, int mode) {
   dc->BkMode = mode;
   return old;
 }
-int GetBkMode(HDC dc) { return dc->BkMode; }
 
 COLORREF SetBkColor(HDC dc, COLORREF color) {
   const COLORREF old = dc->BkColor;
   dc->BkColor = color;
   return old;
 }
-COLORREF GetBkColor(HDC dc) { return dc->BkColor; }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
   const COLORREF old = dc->TextColor;
   dc->TextColor = color;
   return old;
 }
-COLORREF GetTextColor(HDC dc) { return dc->TextColor; }
 
 HBRUSH SelectBrush(HDC dc, HBRUSH brush) {
   HBRUSH old = dc->Brush;

@@ -31,11 +31,8 @@ COLORREF BrushColor(HBRUSH brush);
 COLORREF GetSysColor(int index);
 
 int SetBkMode(HDC dc, int mode);
-int GetBkMode(HDC dc);
 COLORREF SetBkColor(HDC dc, COLORREF color);
-COLORREF GetBkColor(HDC dc);
 COLORREF SetTextColor(HDC dc, COLORREF color);
-COLORREF GetTextColor(HDC dc);
 HBRUSH SelectBrush(HDC dc, HBRUSH brush);
 
 int FillRect(HDC dc, const TRect& rect, HBRUSH brush);

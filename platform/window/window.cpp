@@ -183,9 +183,6 @@ LRESULT SendDlgItemMessage(HWND dialog, int childId, UINT message, WPARAM wParam
 }
 
 int GetDlgCtrlID(HWND window) { return window ? window->id : 0; }
-HWND GetParent(HWND window) { return window ? window->parent : nullptr; }
-TWindow* GetWindowObject(HWND window) { return window ? window->object : nullptr; }
-bool IsWindow(HWND window) { return window && window->native; }
 
 void SetWindowText(HWND window, std::string_view text) {
   const std::string bytes(text);
