@@ -26,16 +26,6 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 
 }  // namespace
 
-// Text is drawn without antialiasing, as the classic device contexts do, so that its pixels are the text colour.
-TDeviceContext::TDeviceContext(QImage& target, const QFont& font)
-    : Painter(&target), Target(target), Brush(&kWhiteBrush) {
-  QFont crisp(font);
-  crisp.setStyleStrategy(QFont::NoAntialias);
-  Painter.setFont(crisp);
-  Painter.setRenderHint(QPainter::Antialiasing, false);
-  Painter.setRenderHint(QPainter::TextAntialiasing, false);
-}
-
 HBRUSH GetStockObject(int object) {
   switch (object) {
     case LTGRAY_BRUSH:
