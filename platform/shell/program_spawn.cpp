@@ -15,13 +15,9 @@
 namespace {
 
 // Only async-signal-safe calls: the child runs in the caller's memory until its exec.
-[[noreturn]] void BecomeProgram(const char* path, char* const argv[], char* const envp[], volatile int* error) {
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &byDefault, nullptr);  // refused for KILL, STOP, internal
-  int failure = 0;
-  if (setsid() < 0) failure = errno;
+[[noreturn]] void BecomeProgram(const char* path, char* const argv[], char* const envp[], const std::vector<int>& reset,
+                                volatile int* error) {
+  int failure = DetachBeforeExec(reset);
   if (!failure) {
     const int input = open("/dev/null", O_RDONLY | O_NOCTTY);
     if (input < 0) {
@@ -33,9 +29,6 @@ namespace {
   }
   if (!failure) {
     closefrom(STDERR_FILENO + 1);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
     execve(path, argv, envp);
     failure = errno;
   }
@@ -53,9 +46,10 @@ int SpawnProgram(const char* path, char* const argv[], char* const envp[], pid_t
   sigset_t before;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
+  const std::vector<int> reset = SignalsToReset();
   volatile int error = 0;
   const pid_t child = vfork();
-  if (child == 0) BecomeProgram(path, argv, envp, &error);
+  if (child == 0) BecomeProgram(path, argv, envp, reset, &error);
   const int forkError = child < 0 ? errno : 0;
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (child < 0) return forkError;
@@ -145,6 +139,18 @@ struct ExecFailure {
   std::int32_t error;
 };
 
+int DetachBeforeExec(const std::vector<int>& reset) {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  for (const int sig : reset) sigaction(sig, &byDefault, nullptr);
+  const int failure = setsid() < 0 ? errno : 0;
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  return failure;
+}
+
 std::vector<int> SignalsToReset() {
   std::vector<int> signals;
   for (int sig = 1; sig < NSIG; ++sig) {
@@ -159,7 +165,7 @@ std::vector<int> SignalsToReset() {
 namespace {
 
 #ifdef TARVO_RAW_SYSCALLS
-// Raw system calls only (see above). Every signal is blocked on entry. A caught signal's handler is ours and would
+// The settings of DetachBeforeExec and SpawnProgram, in raw system calls only (see above). Every signal is blocked on entry. A caught signal's handler is ours and would
 // run here in our memory, so the caught ones go back to their default before anything is unblocked; the ignored
 // ones too, as the program must not inherit that. Exec resets the rest.
 TARVO_CHILD_CODE int BecomeProgramAlone(void* data) {

@@ -17,6 +17,11 @@ int SpawnProgram(const char* path, char* const argv[], char* const envp[], pid_t
 // once per batch of starts.
 std::vector<int> SignalsToReset();
 
+// What every started program gets in its own process before its exec, whichever way it is started: the signals of
+// `reset` (from SignalsToReset) at their defaults, a session of its own, and no signal blocked. Async-signal-safe,
+// for the child between fork and exec. Returns 0, or the errno value of a session that could not be made.
+int DetachBeforeExec(const std::vector<int>& reset);
+
 // Programs started without waiting for their exec. Every child reports a failed exec through one close-on-exec
 // pipe of the batch, so the launcher's descriptors do not grow with the number of starts (each child copies the
 // table of them).

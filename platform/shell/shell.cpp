@@ -183,13 +183,7 @@ unsigned SpawnErrorCode(const GError* error) {
 // Runs in the started process before exec. GLib forks twice (we never ask it not to reap), so the program's parent
 // is init or the session's subreaper, never the launcher; a session of its own keeps it clear of the launcher's
 // terminal and process group when the launcher ends. Only async-signal-safe calls here.
-void DetachChild(gpointer) {
-  setsid();
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  signal(SIGPIPE, SIG_DFL);
-}
+void DetachChild(gpointer resetSignals) { DetachBeforeExec(*static_cast<const std::vector<int>*>(resetSignals)); }
 
 }  // namespace
 
@@ -333,8 +327,9 @@ unsigned LaunchApp(GAppInfo* app, const std::vector<std::string>& uris, StartCon
   if (gio->type_check_instance_is_a(instance, gio->desktop_app_info_get_type())) {
     // Detached as a direct start is (own session, stdin on /dev/null, our current directory unless the desktop
     // entry names a Path of its own); GLib's double fork leaves no child of ours to reap.
+    std::vector<int> reset = SignalsToReset();
     ok = gio->desktop_app_info_launch_uris_as_manager(reinterpret_cast<GDesktopAppInfo*>(app), list, launch.get(),
-                                                      G_SPAWN_SEARCH_PATH, DetachChild, nullptr, RememberFirstPid,
+                                                      G_SPAWN_SEARCH_PATH, DetachChild, &reset, RememberFirstPid,
                                                       &ctx.pid, &raw);
   } else {
     ok = gio->app_info_launch_uris(app, list, launch.get(), &raw);
