@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "platform/desktop/file_types.h"
-#include "platform/dialogs/message_box.h"
 #include "platform/desktop/profile.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/window/window.h"
 
 const char kProgramVersion[] = TARVO_VERSION;

@@ -37,13 +37,12 @@
 #include <vector>
 
 #include "platform/base/wintypes.h"
+#include "platform/shell/self_path.h"
 #include "showstate/process_family.h"
 #include "showstate/request_dispatcher.h"
 #include "showstate/show_request.h"
 #include "showstate/watchdog.h"
 #include "showstate/window_watcher.h"
-#include "platform/base/wintypes.h"
-#include "platform/shell/self_path.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/controls/controls.h"
 
-#include "platform/drawing/gdi.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/drawing/gdi.h"
 
 TControl::TControl(TWindow* parent, int resId, TModule* module) : TWindow(parent, resId, module) {}
 
@@ -44,13 +44,16 @@ std::string TListBox::GetString(int index) {
   return text;
 }
 
-int TListBox::GetStringLen(int index) { return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index))); }
+int TListBox::GetStringLen(int index) {
+  return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index)));
+}
 
 int TListBox::GetSelString(std::string& text, int maxChars) {
   const int index = GetSelIndex();
   if (index < 0) return static_cast<int>(LB_ERR);
   GetString(text, index);
-  if (maxChars > 0 && text.size() >= static_cast<std::size_t>(maxChars)) text.resize(static_cast<std::size_t>(maxChars - 1));
+  if (maxChars > 0 && text.size() >= static_cast<std::size_t>(maxChars))
+    text.resize(static_cast<std::size_t>(maxChars - 1));
   return static_cast<int>(text.size());
 }
 
@@ -64,7 +67,9 @@ int TListBox::InsertString(std::string_view text, int index) {
   return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), TextParam(&bytes)));
 }
 
-int TListBox::DeleteString(int index) { return static_cast<int>(SendMessage(LB_DELETESTRING, static_cast<WPARAM>(index))); }
+int TListBox::DeleteString(int index) {
+  return static_cast<int>(SendMessage(LB_DELETESTRING, static_cast<WPARAM>(index)));
+}
 void TListBox::ClearList() { SendMessage(LB_RESETCONTENT); }
 int TListBox::GetSelIndex() { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
 int TListBox::SetSelIndex(int index) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index))); }
@@ -80,4 +85,6 @@ int TComboBox::AddString(std::string_view text) {
 
 void TComboBox::ClearList() { SendMessage(CB_RESETCONTENT); }
 int TComboBox::GetSelIndex() { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
-int TComboBox::SetSelIndex(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
+int TComboBox::SetSelIndex(int index) {
+  return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index)));
+}

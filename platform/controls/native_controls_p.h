@@ -3,8 +3,9 @@
 
 #include <QWidget>
 
-#include "platform/dialogs/resource.h"
 #include "platform/base/wintypes.h"
+#include "platform/dialogs/resource.h"
 
 // Creates the control's window as a child of `parent`, placed at `geometry` (pixels) and not yet shown.
-QWidget* CreateControlWindow(const TControlTemplate& control, QWidget* parent, HWND parentHandle, const QRect& geometry);
+QWidget* CreateControlWindow(const TControlTemplate& control, QWidget* parent, HWND parentHandle,
+                             const QRect& geometry);

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/dialogs/cursors_p.h"
 #include "platform/dialogs/cursor_scope_p.h"
+#include "platform/dialogs/cursors_p.h"
 #include "platform/dialogs/resource.h"
 #include "platform/window/native_window_p.h"
 

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/window/native_window_p.h"
 #include "platform/drawing/text_codec_p.h"
+#include "platform/window/native_window_p.h"
 #include "platform/window/window.h"
 
 namespace {

@@ -165,9 +165,10 @@ std::vector<int> SignalsToReset() {
 namespace {
 
 #ifdef TARVO_RAW_SYSCALLS
-// The settings of DetachBeforeExec and SpawnProgram, in raw system calls only (see above). Every signal is blocked on entry. A caught signal's handler is ours and would
-// run here in our memory, so the caught ones go back to their default before anything is unblocked; the ignored
-// ones too, as the program must not inherit that. Exec resets the rest.
+// The settings of DetachBeforeExec and SpawnProgram, in raw system calls only (see above). Every signal is blocked on
+// entry. A caught signal's handler is ours and would run here in our memory, so the caught ones go back to their
+// default before anything is unblocked; the ignored ones too, as the program must not inherit that. Exec resets the
+// rest.
 TARVO_CHILD_CODE int BecomeProgramAlone(void* data) {
   const auto* child = static_cast<const IssuedPrograms::Child*>(data);
   const unsigned long byDefault[4] = {};  // handler SIG_DFL, no flags, no restorer, empty mask

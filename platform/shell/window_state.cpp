@@ -1,8 +1,8 @@
 #include "platform/shell/window_state.h"
 
-#include "platform/shell/self_path.h"
 #include "platform/shell/child_reaper_p.h"
 #include "platform/shell/detached_spawn.h"
+#include "platform/shell/self_path.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -48,7 +48,6 @@ const std::string& HelperBesideProgram() {
   }();
   return path;
 }
-
 
 // Long enough for the entries of one "Start all" to share a helper, short enough that the helper does not stay
 // long once the launcher is only waiting for the user.

@@ -5,9 +5,8 @@
 
 #include "platform/desktop/file_types.h"
 #include "platform/drawing/gdi.h"
-#include "platform/window/native_window_p.h"
 #include "platform/drawing/text_codec_p.h"
-
+#include "platform/window/native_window_p.h"
 
 // Response tables ---------------------------------------------------------------------------------------------
 

@@ -1,12 +1,12 @@
 // The real program's main window, built in a private desktop sandbox, for GUI tests.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <deque>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

@@ -7,7 +7,8 @@
 //   work/apps/probe          the probe as a program in a folder of its own
 //   work/apps/lost-interpreter  an executable script whose "#!" names no file
 //   work/start/              an empty start folder
-//   work/docs/report.tarvodoc, notes:v2.tarvodoc, notes.txt, data.bin (unknown binary type), script.tarvodoc (text with the execute
+//   work/docs/report.tarvodoc, notes:v2.tarvodoc, notes.txt, data.bin (unknown binary type), script.tarvodoc (text with
+//   the execute
 //                            bit and no "#!")
 //   work/plain-file          a file where a folder is expected
 // Each handler puts "--opened-by=<doc|folder|text|scheme>" before what it was given.

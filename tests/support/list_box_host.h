@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/application/dialog.h"
-#include "platform/window/native_window_p.h"
 #include "platform/dialogs/resource.h"
+#include "platform/window/native_window_p.h"
 
 namespace test_support {
 

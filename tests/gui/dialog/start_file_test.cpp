@@ -24,9 +24,9 @@
 #include "platform/shell/shell.h"
 #include "support/dialog_fixture.h"
 #include "support/file_bytes.h"
-#include "support/tiny_disk.h"
 #include "support/file_dialog_choice.h"
 #include "support/modal_answer.h"
+#include "support/tiny_disk.h"
 
 namespace {
 

@@ -119,7 +119,8 @@ class StartFileProgramTest : public testing::TestWithParam<Screen> {
     set("XDG_DATA_DIRS", Root() / "system-data");
     set("XDG_RUNTIME_DIR", Root() / "runtime");
     set("TARVO_PROBE_LOG", Log());
-    for (const char* name : {"DESKTOP_STARTUP_ID", "WAYLAND_DISPLAY", "TARVO_TEST_WRITE_PAUSE_MS", "LD_PRELOAD", "TARVO_PROBE_SLEEP"})
+    for (const char* name :
+         {"DESKTOP_STARTUP_ID", "WAYLAND_DISPLAY", "TARVO_TEST_WRITE_PAUSE_MS", "LD_PRELOAD", "TARVO_PROBE_SLEEP"})
       environment.remove(name);
     if (x_) {
       environment.insert("DISPLAY", QString::fromStdString(x_->Display()));

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "support/scoped_desktop.h"
 #include "support/file_bytes.h"
+#include "support/scoped_desktop.h"
 
 namespace {
 
