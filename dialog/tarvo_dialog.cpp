@@ -4,6 +4,7 @@
 
 #include "controls/qel_check_list.h"
 #include "platform/dialogs/drag_drop.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/drawing/gdi.h"
 #include "platform/shell/shell.h"
 
@@ -29,6 +30,7 @@ const TResponseEntry tarvoTDLGClient::Responses[] = {
     EvCommand<&tarvoTDLGClient::CmAutoRun>(IDC_AUTORUN),
     EvNotify<&tarvoTDLGClient::CbnShowModeChange>(CBN_SELCHANGE, IDC_SHOWMODE),
     EvMessage<&tarvoTDLGClient::EvCheckClick>(WM_CHECKCLICK),
+    EvMessage<&tarvoTDLGClient::EvAskAutoRun>(WM_ASKAUTORUN),
     EvCommand<&tarvoTDLGClient::CmReadMe>(CM_READ_ME),
     EvCommand<&tarvoTDLGClient::CmCheckAll>(CM_CHECKALL),
     EvCommand<&tarvoTDLGClient::CmUncheckAll>(CM_UNCHECKALL),
@@ -112,9 +114,20 @@ void tarvoTDLGClient::EvNCPaint() {
   DefaultProcessing();
   if (FirstNcPaint == 1 && AutoRunPending == 1) {
     AutoRunPending = 0;
-    if (MayAutoRun()) CmStartAll();
+    // A trusted file starts at once, before the dialog is even painted; the question about any other comes once
+    // the list it is about is on screen.
+    if (IsTrusted(StartFileTrustLevel) || !CanShowMessageBoxes()) {
+      if (MayAutoRun()) CmStartAll();
+    } else {
+      PostMessage(HWindow, WM_ASKAUTORUN);
+    }
   }
   FirstNcPaint = 0;
+}
+
+LRESULT tarvoTDLGClient::EvAskAutoRun(WPARAM, LPARAM) {
+  if (MayAutoRun()) CmStartAll();
+  return 0;
 }
 
 LRESULT tarvoTDLGClient::EvCheckClick(WPARAM wParam, LPARAM lParam) {

@@ -29,6 +29,10 @@ enum tarvoControlId : int {
   IDC_AUTORUN = 113,
 };
 
+// Posted at the first paint of an AutoRun file that is not trusted, so that its question comes once the list it is
+// about is on screen.
+constexpr UINT WM_ASKAUTORUN = WM_USER + 102;
+
 // Commands of menu 100.
 enum tarvoCommandId : int {
   CM_CHECKALL = 101,
@@ -102,6 +106,7 @@ class tarvoTDLGClient : public TDialog {
   // Whether the loaded file's AutoRun may start its entries now: the file is trusted, or the user says so when
   // asked. Without anyone to ask, an untrusted file starts nothing and the program ends with status 1.
   bool MayAutoRun();
+  LRESULT EvAskAutoRun(WPARAM, LPARAM);
   LRESULT EvCheckClick(WPARAM wParam, LPARAM lParam);
   void CmAutoRun();
   void CmExitButton();

@@ -1,6 +1,8 @@
 #include "platform/window/window.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/desktop/file_types.h"
@@ -171,6 +173,16 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!window || !window->native) return 0;
   if (window->object) return window->object->HandleMessage(message, wParam, lParam);
   return window->native->NativeProc(message, wParam, lParam);
+}
+
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  QWidget* widget = WidgetOf(window);
+  if (!widget) return FALSE;
+  const QPointer<QWidget> alive(widget);
+  QTimer::singleShot(0, widget, [alive, message, wParam, lParam] {
+    if (HWND target = alive ? HandleOfWidget(alive) : nullptr) ::SendMessage(target, message, wParam, lParam);
+  });
+  return TRUE;
 }
 
 HWND GetDlgItem(HWND dialog, int childId) {

@@ -223,6 +223,9 @@ class TWindow {
 
 // Messages to any window, through its object's window procedure when it has one, synchronously.
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// Queues the message for the window procedure: it is handled once the events already waiting (a paint among them)
+// are done, if the window still exists then. FALSE when there is no such window.
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 LRESULT SendDlgItemMessage(HWND dialog, int childId, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 HWND GetDlgItem(HWND dialog, int childId);
 int GetDlgCtrlID(HWND window);

@@ -66,10 +66,12 @@ class AutoRunTrustTest : public MainDialogTest {
     fs::current_path(home_);
   }
 
-  // As the program does with its argument, up to the first paint of the window, where AutoRun acts.
+  // As the program does with its argument, up to the first paint of the window, where AutoRun acts, and the
+  // question about an untrusted file, which that paint leaves for once the list is on screen.
   void Start(const fs::path& path) {
     StartProgram(path.string());
     ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->FirstNcPaint == 0; }, 5000));
+    QCoreApplication::processEvents();
   }
   // An AutoRun file with two checked entries and one unchecked one, with the permissions `mode`.
   fs::path AutoRunFile(const std::string& name, mode_t mode, const std::string& folder = {}) {

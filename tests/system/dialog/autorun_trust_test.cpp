@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -305,11 +306,33 @@ class AutoRunTrustOnXTest : public AutoRunTrustProgramTest {
     x_ = std::make_unique<XServer>();
     ASSERT_FALSE(x_->Display().empty()) << "Xvfb did not start";
   }
-  // The question, and the list behind it, once they are shown.
+  // The question, and the list behind it, once they are shown: the main window is painted by then, not left black
+  // behind the box.
   std::optional<std::string> Question(const fs::path& file) {
     const auto question = x_->WaitForWindow("^AutoRun$");
-    EXPECT_TRUE(x_->HasWindow("^Brennik Zentrova \\[" + file.string() + "\\]$")) << "the list is shown behind it";
+    const auto main = x_->WaitForWindow("^Brennik Zentrova \\[" + file.string() + "\\]$");
+    EXPECT_TRUE(main) << "the list is shown behind it";
+    if (main) {
+      const QImage picture = Grab(*main);
+      EXPECT_FALSE(picture.isNull()) << "no picture of the main window";
+      // Its menu bar, which the box in the middle of the screen does not cover.
+      if (!picture.isNull()) {
+        EXPECT_NE(picture.pixel(8, 8), qRgb(0, 0, 0)) << "the main window was not painted before the question";
+      }
+    }
     return question;
+  }
+  QImage Grab(const std::string& window) const {
+    const QString file = QString::fromStdString((Root() / "grab.png").string());
+    QProcess grabber;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(x_->Display()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    grabber.setProcessEnvironment(environment);
+    grabber.start(QString::fromStdString((fs::path(std::getenv("TARVO_TEST_BIN")) / "screen_grab").string()),
+                  {file, QString::fromStdString(window)});
+    if (!grabber.waitForFinished(10000) || grabber.exitCode() != 0) return {};
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
   }
   std::unique_ptr<XServer> x_;
 };
