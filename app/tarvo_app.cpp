@@ -65,10 +65,30 @@ static ByItself WhatRunsByItself(const std::string& path) {
   return ByItself::Refused;
 }
 
-// A display that was named but cannot be reached is said. An AutoRun file still has its entries started, on the
-// offscreen platform, as nobody needs to see a window for that; anything else needs one and ends here.
+// A display that was named but cannot be reached is said, and so is a run without any display. An AutoRun file
+// still has its entries started, on the offscreen platform, as nobody needs to see a window for that; anything else
+// needs one and ends here rather than wait in a window nobody can see.
 static bool ReachDisplayOrRunWithoutOne() {
   const DisplayChoice display = ChooseDisplay();
+  if (display.noneNamed) {
+    switch (WhatRunsByItself(StartFileArg)) {
+      case ByItself::Starts:
+        return true;
+      case ByItself::Refused:
+        return false;
+      case ByItself::Nothing:
+        break;
+    }
+    std::fprintf(stderr, "tarvo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+    if (StartFileArg.empty()) return false;
+    if (const FileReadResult file = ReadWholeFile(StartFileArg); !file.ok) {
+      std::fprintf(stderr, "tarvo: cannot open the Start File %s: %s\n", StartFileArg.c_str(), file.error.c_str());
+    } else {
+      std::fprintf(stderr, "tarvo: to start its checked entries without a window: tarvo --run %s\n",
+                   StartFileArg.c_str());
+    }
+    return false;
+  }
   if (display.unreachable.empty()) return true;
   for (const std::string& problem : display.unreachable) std::fprintf(stderr, "tarvo: %s\n", problem.c_str());
   if (WhatRunsByItself(StartFileArg) != ByItself::Starts) return false;

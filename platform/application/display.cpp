@@ -96,6 +96,7 @@ DisplayChoice ChooseDisplay() {
   const std::string x11 = Variable("DISPLAY");
   if (wayland.empty() && x11.empty()) {
     UseOffscreenPlatform();
+    choice.noneNamed = true;
     return choice;
   }
   if (!wayland.empty()) {

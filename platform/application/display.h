@@ -10,6 +10,9 @@ struct DisplayChoice {
   // environment was reached, when none was named (the run goes on offscreen) or when the user chose the platform
   // (QT_QPA_PLATFORM).
   std::vector<std::string> unreachable;
+  // No display is named at all (neither DISPLAY nor WAYLAND_DISPLAY) and the user chose no platform: the run goes
+  // on offscreen, where no window of it is seen.
+  bool noneNamed = false;
 };
 
 // A Wayland display (WAYLAND_DISPLAY) is used when its socket answers and the Qt Wayland platform plugin is

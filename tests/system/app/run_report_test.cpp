@@ -101,7 +101,8 @@ class RunReportTest : public testing::Test {
     program_ = std::make_unique<QProcess>();
     program_->setProcessEnvironment(env);
     program_->setWorkingDirectory(QString::fromStdString((Root() / "home").string()));
-    program_->start(QString::fromStdString(Program()), {QString::fromStdString(startFile)});
+    program_->start(QString::fromStdString(Program()),
+                    startFile.empty() ? QStringList() : QStringList{QString::fromStdString(startFile)});
     ASSERT_TRUE(program_->waitForStarted(5000));
   }
 
@@ -250,6 +251,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreachableDisplayTest,
                          [](const testing::TestParamInfo<UnreachableCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// No display is named at all: a trusted AutoRun file still has its entries started; anything else would wait in a
+// window nobody sees, so the program says there is no display, how to start the file without one, and ends.
+TEST_F(RunReportTest, WithoutAnyDisplayOnlyAnAutoRunFileRuns) {
+  struct Case {
+    const char* name;
+    std::string file;  // "" for none
+    int exitCode;
+    std::string said;  // after the line that there is no display; "" when the file runs
+    std::vector<std::string> probes;
+  };
+  const std::string plain = StartFile(false, {Item(Probe() + " never", Work())});
+  const std::string missing = (Work() / "missing.STR").string();
+  const std::string noDisplay =
+      "tarvo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n";
+  const Case cases[] = {
+      {"plain Start File",
+       plain,
+       1,
+       "tarvo: to start its checked entries without a window: tarvo --run " + plain + "\n",
+       {}},
+      {"missing Start File",
+       missing,
+       1,
+       "tarvo: cannot open the Start File " + missing + ": The file does not exist.\n",
+       {}},
+      {"no Start File", "", 1, "", {}},
+      {"AutoRun file", StartFile(true, {Item(Probe() + " entry", Work())}), 0, "", {"entry"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(Log());
+    QProcessEnvironment env = Environment("");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    Run(env, c.file);
+    EXPECT_EQ(ExitCode(), c.exitCode);
+    if (c.exitCode != 0) {
+      EXPECT_EQ(Errors(), noDisplay + c.said);
+    }
+    EXPECT_EQ(ProbeNames(c.probes.size()), c.probes);
+  }
+}
 
 // A headless Wayland compositor of its own, on a socket in the test's runtime folder.
 class WaylandTest : public RunReportTest {
