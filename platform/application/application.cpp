@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QStyleFactory>
+#include <string>
+#include <vector>
 
 #include "platform/application/deferred_icons_p.h"
 #include "platform/application/display.h"
@@ -43,11 +45,29 @@ void SetProcessArguments(int argc, char** argv) {
 // TApplication --------------------------------------------------------------------------------------------------
 
 struct TApplication::Toolkit {
+  // The application object keeps the argument list it was made with, so it lives as long as the object.
+  std::string platform;
+  std::vector<char*> argv;
+  int argc = 0;
   std::unique_ptr<QApplication> app;
 };
 
 TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::make_unique<Toolkit>()) {
-  if (!QApplication::instance()) Qt->app = std::make_unique<QApplication>(gArgc, gArgv);
+  if (!QApplication::instance()) {
+    // The platform chosen for our window goes in as an argument, ahead of the rest, which leaves QT_QPA_PLATFORM
+    // to the programs we start as it was given to us.
+    Qt->platform = ChosenPlatform();
+    Qt->argv.push_back(gArgv[0]);
+    if (!Qt->platform.empty()) {
+      static char option[] = "-platform";
+      Qt->argv.push_back(option);
+      Qt->argv.push_back(Qt->platform.data());
+    }
+    for (int i = 1; i < gArgc; ++i) Qt->argv.push_back(gArgv[i]);
+    Qt->argc = static_cast<int>(Qt->argv.size());
+    Qt->argv.push_back(nullptr);
+    Qt->app = std::make_unique<QApplication>(Qt->argc, Qt->argv.data());
+  }
   ReleaseDisplayProbe();
   if (static bool filtering = false; !filtering) {
     gQtMessages = qInstallMessageHandler(DropOffscreenSizeHintWarning);

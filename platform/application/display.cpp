@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include <xcb/xcb.h>
 
@@ -87,11 +88,79 @@ bool WaylandPluginInstalled() {
   return false;
 }
 
+// The platform the application object is made on (its -platform argument); empty leaves it to Qt. It is handed
+// over as an argument rather than through QT_QPA_PLATFORM, as the environment is what every started program gets:
+// a platform chosen for the launcher's own window must not become theirs.
+std::string gPlatform;
+
+// Which kind of display a Qt platform ("xcb", "wayland-egl:option") needs, if any.
+enum class DisplayKind { None, X11, Wayland };
+
+DisplayKind KindOf(const std::string& platform) {
+  QString name = QString::fromLocal8Bit(platform).section(QLatin1Char(':'), 0, 0).toLower();
+  if (name == QLatin1String("xcb")) return DisplayKind::X11;
+  if (name.startsWith(QLatin1String("wayland"))) return DisplayKind::Wayland;
+  return DisplayKind::None;
+}
+
+// The display of a platform the user asked for (QT_QPA_PLATFORM, a list to try in order separated by ';'). A
+// first entry that needs no display (offscreen, minimal ...) is the user's choice and is not checked. Otherwise
+// the entries that need a display are checked in turn, as the toolkit would try them; the first one that answers
+// is used. One that needs none after them would take over without a word, so it is not tried.
+DisplayChoice CheckAskedPlatforms(const std::string& asked) {
+  std::vector<std::string> entries;
+  for (std::size_t start = 0;;) {
+    const std::size_t semicolon = asked.find(';', start);
+    entries.push_back(asked.substr(start, semicolon == std::string::npos ? semicolon : semicolon - start));
+    if (semicolon == std::string::npos) break;
+    start = semicolon + 1;
+  }
+  if (KindOf(entries.front()) == DisplayKind::None) return {};
+  const std::string wayland = Variable("WAYLAND_DISPLAY");
+  const std::string x11 = Variable("DISPLAY");
+  DisplayChoice choice;
+  bool triedX11 = false;
+  bool triedWayland = false;
+  for (const std::string& entry : entries) {
+    const DisplayKind kind = KindOf(entry);
+    if (kind == DisplayKind::X11 && !std::exchange(triedX11, true)) {
+      if (x11.empty()) {
+        choice.unreachable.push_back("cannot open display: DISPLAY is not set");
+        continue;
+      }
+      if (ReachX11(x11)) {
+        gPlatform = entry;
+        return {};
+      }
+      choice.unreachable.push_back("cannot open display " + x11);
+    } else if (kind == DisplayKind::Wayland && !std::exchange(triedWayland, true)) {
+      // The compositor's library takes this name when none is set.
+      const std::string name = wayland.empty() ? std::string("wayland-0") : wayland;
+      if (!WaylandPluginInstalled()) {
+        choice.unreachable.push_back("cannot open Wayland display " + name +
+                                     ": the Qt Wayland platform plugin is not installed");
+      } else if (ReachWayland(name)) {
+        gPlatform = entry;
+        return {};
+      } else {
+        choice.unreachable.push_back("cannot open Wayland display " + name);
+      }
+    }
+  }
+  if (wayland.empty() && x11.empty()) {
+    // Nothing was named to look for, as when the variable is not set.
+    UseOffscreenPlatform();
+    return {{}, true};
+  }
+  return choice;
+}
+
 }  // namespace
 
 DisplayChoice ChooseDisplay() {
+  gPlatform.clear();
+  if (const std::string asked = Variable("QT_QPA_PLATFORM"); !asked.empty()) return CheckAskedPlatforms(asked);
   DisplayChoice choice;
-  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return choice;
   const std::string wayland = Variable("WAYLAND_DISPLAY");
   const std::string x11 = Variable("DISPLAY");
   if (wayland.empty() && x11.empty()) {
@@ -104,7 +173,7 @@ DisplayChoice ChooseDisplay() {
       choice.unreachable.push_back("cannot open Wayland display " + wayland +
                                    ": the Qt Wayland platform plugin is not installed");
     } else if (ReachWayland(wayland)) {
-      qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("wayland"));
+      gPlatform = "wayland";
       return {};
     } else {
       choice.unreachable.push_back("cannot open Wayland display " + wayland);
@@ -113,7 +182,7 @@ DisplayChoice ChooseDisplay() {
   if (!x11.empty()) {
     // A Wayland session's X11 server serves the window just as well.
     if (ReachX11(x11)) {
-      qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+      gPlatform = "xcb";
       return {};
     }
     choice.unreachable.push_back("cannot open display " + x11);
@@ -121,7 +190,9 @@ DisplayChoice ChooseDisplay() {
   return choice;
 }
 
-void UseOffscreenPlatform() { qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen")); }
+void UseOffscreenPlatform() { gPlatform = "offscreen"; }
+
+const std::string& ChosenPlatform() { return gPlatform; }
 
 void ReleaseDisplayProbe() {
   if (!gProbe) return;

@@ -2,8 +2,8 @@
 // $TMPDIR/tarvo-probe.log) and, when TARVO_PROBE_SLEEP gives a number of seconds, stays alive that long.
 //
 // The line is tab-separated "key=value" fields: pid, ms (the system's monotonic clock in milliseconds when it
-// started), cwd, stdin (where fd 0 points), startup (DESKTOP_STARTUP_ID when set), then one arg field per argument
-// after argv[0]. In values a backslash is written "\\", a tab "\t" and
+// started), cwd, stdin (where fd 0 points), startup (DESKTOP_STARTUP_ID when set), qpa (QT_QPA_PLATFORM when
+// set), then one arg field per argument after argv[0]. In values a backslash is written "\\", a tab "\t" and
 // a line break "\n", so every field reads back exactly.
 #include <fcntl.h>
 #include <limits.h>
@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   line += Field("cwd", getcwd(cwd, sizeof cwd) ? cwd : "");
   line += Field("stdin", LinkTarget("/proc/self/fd/0"));
   if (const char* id = std::getenv("DESKTOP_STARTUP_ID")) line += Field("startup", id);
+  if (const char* platform = std::getenv("QT_QPA_PLATFORM")) line += Field("qpa", platform);
   for (int i = 1; i < argc; ++i) line += Field("arg", argv[i]);
   line += '\n';
 

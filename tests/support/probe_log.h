@@ -20,6 +20,7 @@ struct ProbeRun {
   std::string cwd;
   std::string stdinTarget;
   std::optional<std::string> startupId;
+  std::optional<std::string> qtPlatform;  // QT_QPA_PLATFORM
   std::vector<std::string> args;
 };
 
@@ -54,6 +55,7 @@ inline std::vector<ProbeRun> ReadProbeLog(const std::filesystem::path& log) {
       if (key == "cwd") run.cwd = value;
       if (key == "stdin") run.stdinTarget = value;
       if (key == "startup") run.startupId = value;
+      if (key == "qpa") run.qtPlatform = value;
       if (key == "arg") run.args.push_back(value);
     }
     runs.push_back(run);

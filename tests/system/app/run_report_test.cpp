@@ -1,7 +1,7 @@
 // What the real program tells when something does not work out: entries that cannot be started (in a box on a
 // display, on standard error without one, and in the exit status), and a display that cannot be reached (said on
 // standard error; an AutoRun file still starts its entries). Also a native window on a headless Wayland
-// compositor.
+// compositor, and the environment the started programs get whatever platform the launcher's window is on.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +213,8 @@ TEST_F(RunReportTest, RunsWithStartOptionsTellTheirProgressAndSkipsOnStandardErr
 
 // DISPLAY names a display where no server runs: the program says so and ends, unless a trusted AutoRun file has
 // entries to start, which it starts without a window. An untrusted one cannot ask, so it starts nothing.
+// QT_QPA_PLATFORM asking for a platform with a display gets the same check; one whose first platform needs none
+// is the user's choice, and nothing is checked.
 struct UnreachableCase {
   const char* name;
   bool autoRun;
@@ -219,6 +222,8 @@ struct UnreachableCase {
   bool trusted;
   int exitCode;
   std::vector<std::string> probes;
+  const char* platform = nullptr;  // QT_QPA_PLATFORM; nullptr leaves it unset
+  bool checked = true;             // the display is checked, and said to be out of reach
 };
 
 void PrintTo(const UnreachableCase& c, std::ostream* out) { *out << c.name; }
@@ -230,27 +235,92 @@ TEST_P(UnreachableDisplayTest, IsSaid) {
   const std::string display = UnservedDisplay();
   QProcessEnvironment env = Environment(c.waylandOnly ? "" : display);
   if (c.waylandOnly) env.insert("WAYLAND_DISPLAY", "tarvo-no-such-compositor");
+  if (c.platform) env.insert("QT_QPA_PLATFORM", c.platform);
   Run(env, StartFile(c.autoRun, {Item(Probe() + " entry", Work())}, c.trusted));
   EXPECT_EQ(ExitCode(), c.exitCode);
   const std::string errors = Errors();
   const std::string said = c.waylandOnly ? "tarvo: cannot open Wayland display tarvo-no-such-compositor"
                                          : "tarvo: cannot open display " + display;
-  EXPECT_EQ(errors.rfind(said + "\n", 0), 0u) << errors;
-  EXPECT_EQ(errors.find("no window can be shown") != std::string::npos, c.autoRun && c.trusted) << errors;
+  if (c.checked) {
+    EXPECT_EQ(errors.rfind(said + "\n", 0), 0u) << errors;
+  } else {
+    EXPECT_EQ(errors.find("cannot open"), std::string::npos) << errors;
+  }
+  EXPECT_EQ(errors.find("no window can be shown") != std::string::npos, c.checked && c.autoRun && c.trusted) << errors;
   EXPECT_EQ(errors.find("is marked AutoRun but is not trusted") != std::string::npos, c.autoRun && !c.trusted)
       << errors;
   EXPECT_EQ(ProbeNames(c.probes.size()), c.probes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnreachableDisplayTest,
-                         testing::Values(UnreachableCase{"PlainStartFile", false, false, true, 1, {}},
-                                         UnreachableCase{"AutoRunFile", true, false, true, 0, {"entry"}},
-                                         UnreachableCase{"UntrustedAutoRunFile", true, false, false, 1, {}},
-                                         UnreachableCase{"PlainStartFileOnWayland", false, true, true, 1, {}},
-                                         UnreachableCase{"AutoRunFileOnWayland", true, true, true, 0, {"entry"}}),
-                         [](const testing::TestParamInfo<UnreachableCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreachableDisplayTest,
+    testing::Values(
+        UnreachableCase{"PlainStartFile", false, false, true, 1, {}},
+        UnreachableCase{"AutoRunFile", true, false, true, 0, {"entry"}},
+        UnreachableCase{"UntrustedAutoRunFile", true, false, false, 1, {}},
+        UnreachableCase{"PlainStartFileOnWayland", false, true, true, 1, {}},
+        UnreachableCase{"AutoRunFileOnWayland", true, true, true, 0, {"entry"}},
+        UnreachableCase{"PlainStartFileAskingForXcb", false, false, true, 1, {}, "xcb"},
+        UnreachableCase{"PlainStartFileAskingForXcbThenOffscreen", false, false, true, 1, {}, "xcb;offscreen"},
+        UnreachableCase{"AutoRunFileAskingForXcb", true, false, true, 0, {"entry"}, "xcb"},
+        UnreachableCase{"UntrustedAutoRunFileAskingForXcb", true, false, false, 1, {}, "xcb"},
+        UnreachableCase{"PlainStartFileAskingForWayland", false, true, true, 1, {}, "wayland"},
+        UnreachableCase{"AutoRunFileAskingForWaylandThenXcb", true, true, true, 0, {"entry"}, "wayland;xcb"},
+        UnreachableCase{"AutoRunFileAskingForOffscreenFirst", true, false, true, 0, {"entry"}, "offscreen;xcb", false}),
+    [](const testing::TestParamInfo<UnreachableCase>& info) { return std::string(info.param.name); });
+
+// The programs the launcher starts get the environment it was given, whatever platform its own window is on: no
+// QT_QPA_PLATFORM of the launcher's choosing (a Qt program would otherwise open offscreen, where nobody sees it,
+// or be held to native Wayland), and the user's own value as it was. The entries are started directly, with a
+// show mode the window-state helper applies, and as an address a desktop entry handles (GIO).
+TEST_F(RunReportTest, StartedProgramsGetTheEnvironmentTheLauncherWasGiven) {
+  struct Case {
+    const char* name;
+    bool onXvfb;           // else DISPLAY names a display where no server runs, and the AutoRun file runs offscreen
+    const char* platform;  // QT_QPA_PLATFORM as the launcher is given it; nullptr for none
+  };
+  const Case cases[] = {{"on Xvfb", true, nullptr},
+                        {"on Xvfb, asked for xcb", true, "xcb"},
+                        {"unreachable display", false, nullptr},
+                        {"unreachable display, asked for xcb", false, "xcb"},
+                        {"unreachable display, asked for offscreen", false, "offscreen"}};
+  const bool haveXvfb = Installed("Xvfb");
+  fs::create_directories(Root() / "data" / "applications");
+  std::ofstream(Root() / "data" / "applications" / "tarvo-env-test.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Environment test\nExec=" << Probe()
+      << " opened %u\nMimeType=x-scheme-handler/tarvo-env-test;\nNoDisplay=true\n";
+  std::ofstream(Root() / "config" / "mimeapps.list")
+      << "[Default Applications]\nx-scheme-handler/tarvo-env-test=tarvo-env-test.desktop\n";
+  LaunchEntry minimized;
+  SplitEntry(minimized, Item(Probe() + " minimized", Work()));
+  minimized.ShowMode = "1";
+  const std::string file = StartFile(
+      true, {Item(Probe() + " direct", Work()), JoinEntry(minimized), Item("tarvo-env-test:address", Work())});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.onXvfb && !haveXvfb) continue;
+    fs::remove(Log());
+    std::optional<XServer> x;
+    if (c.onXvfb) {
+      x.emplace();
+      ASSERT_FALSE(x->Display().empty()) << "Xvfb did not start";
+    }
+    QProcessEnvironment env = Environment(c.onXvfb ? x->Display() : UnservedDisplay());
+    if (c.platform) env.insert("QT_QPA_PLATFORM", c.platform);
+    env.insert("TARVO_SHOWSTATE_TIMEOUT_MS", "1000");
+    Run(env, file);
+    EXPECT_EQ(ExitCode(), 0) << Errors();
+    const std::vector<ProbeRun> runs = WaitForProbeRuns(Log(), 3);
+    std::vector<std::string> names;
+    for (const ProbeRun& run : runs) {
+      names.push_back(run.args.empty() ? "" : run.args[0]);
+      SCOPED_TRACE(names.back());
+      EXPECT_EQ(run.qtPlatform, c.platform ? std::optional<std::string>(c.platform) : std::nullopt);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"direct", "minimized", "opened"}));
+  }
+}
 
 // No display is named at all: a trusted AutoRun file still has its entries started; anything else would wait in a
 // window nobody sees, so the program says there is no display, how to start the file without one, and ends.
