@@ -12,7 +12,6 @@
 
 namespace {
 
-int gArgc = 1;
 char gDefaultName[] = "tarvo";
 char* gDefaultArgv[] = {gDefaultName, nullptr};
 char** gArgv = gDefaultArgv;
@@ -36,10 +35,7 @@ TModule* DefaultModule() {
 }
 
 void SetProcessArguments(int argc, char** argv) {
-  if (argc > 0 && argv) {
-    gArgc = argc;
-    gArgv = argv;
-  }
+  if (argc > 0 && argv) gArgv = argv;
 }
 
 // TApplication --------------------------------------------------------------------------------------------------
@@ -54,8 +50,9 @@ struct TApplication::Toolkit {
 
 TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::make_unique<Toolkit>()) {
   if (!QApplication::instance()) {
-    // The platform chosen for our window goes in as an argument, ahead of the rest, which leaves QT_QPA_PLATFORM
-    // to the programs we start as it was given to us.
+    // The platform chosen for our window goes in as an argument, which leaves QT_QPA_PLATFORM to the programs we
+    // start as it was given to us. The program's own arguments stay out of Qt's reach: a Start File named like one
+    // of Qt's options ("-reverse", given after "--") is a file, not a wish for another layout.
     Qt->platform = ChosenPlatform();
     Qt->argv.push_back(gArgv[0]);
     if (!Qt->platform.empty()) {
@@ -63,7 +60,6 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
       Qt->argv.push_back(option);
       Qt->argv.push_back(Qt->platform.data());
     }
-    for (int i = 1; i < gArgc; ++i) Qt->argv.push_back(gArgv[i]);
     Qt->argc = static_cast<int>(Qt->argv.size());
     Qt->argv.push_back(nullptr);
     Qt->app = std::make_unique<QApplication>(Qt->argc, Qt->argv.data());
