@@ -120,17 +120,33 @@ TEST_F(EntryOptionsTest, OkWritesTheOptionsIntoTheFlagsAndTheStartFileKeepsThem)
   });
 }
 
+// A negative flags value (-1 from another writer) shows no options, and keeps its bits unless options are chosen.
 TEST_F(EntryOptionsTest, CancelAndAnUnchangedOkChangeNothing) {
-  for (const bool ok : {false, true}) {
-    SCOPED_TRACE(ok ? "OK without a change" : "Cancel");
-    Fill({OddItem(kFlags)}, 0);
-    RunWithDialog([&](QDialog& options) {
-      if (!ok) Choose(options, {9, 9, true});
-      return ok;
-    });
-    EXPECT_EQ(Items(), std::vector<std::string>{OddItem(kFlags)});
-    EXPECT_EQ(dialog->ListChanged, 0);
+  for (const std::int32_t flags : {kFlags, -1}) {
+    for (const bool ok : {false, true}) {
+      SCOPED_TRACE(std::string(ok ? "OK without a change, flags " : "Cancel, flags ") + std::to_string(flags));
+      Fill({OddItem(flags)}, 0);
+      RunWithDialog([&](QDialog& options) {
+        if (flags < 0) {
+          EXPECT_EQ(Shown(options), EntryOptions{});
+        }
+        if (!ok) Choose(options, {9, 9, true});
+        return ok;
+      });
+      EXPECT_EQ(Items(), std::vector<std::string>{OddItem(flags)});
+      EXPECT_EQ(dialog->ListChanged, 0);
+    }
   }
+}
+
+TEST_F(EntryOptionsTest, OptionsWrittenIntoANegativeFlagsValueStartFromItsPlainForm) {
+  Fill({OddItem(-1)}, 0);
+  RunWithDialog([&](QDialog& options) {
+    Choose(options, {2, 0, true});
+    return true;
+  });
+  EXPECT_EQ(Items(), std::vector<std::string>{OddItem(EntryChecked | EntrySkipIfRunning | 2)});
+  EXPECT_EQ(dialog->ListChanged, 1);
 }
 
 // A click in the check column and Check all / Uncheck all set and clear the check mark only.
