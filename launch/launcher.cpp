@@ -31,7 +31,9 @@ class ProgressPacer : public StartPacer {
   bool Wait(StartWait wait, int seconds, const std::function<bool()>& done) override {
     return !Window || Window->Wait(StartWaitText(wait), seconds, done);
   }
-  void Skipped(const std::string&) override {}
+  void Skipped(const std::string& command) override {
+    if (Window) Window->SetStatus(SkippedStatusText(command));
+  }
 
  private:
   HWND Owner;

@@ -21,6 +21,12 @@ void EnterStartFolder(const LaunchEntry& entry) {
   if (!SetCurrentDirectory(entry.Folder)) SetCurrentDirectory(FolderOfPath(entry.Command));
 }
 
+std::string StartFolderOf(const LaunchEntry& entry) {
+  if (CanEnterDirectory(entry.Folder)) return entry.Folder;
+  std::string own = FolderOfPath(entry.Command);
+  return CanEnterDirectory(own) ? own : std::string();
+}
+
 StartOutcome StartEntry(const LaunchEntry& entry, HWND owner) {
   if (entry.Command.empty()) return {};
   EnterStartFolder(entry);

@@ -50,5 +50,9 @@ CompletedEntryStart CompleteEntryStart(const IssuedEntryStart& issued, const Pen
 // Makes the entry's folder (or the folder of its command) the current directory, as StartEntry does first.
 void EnterStartFolder(const LaunchEntry& entry);
 
+// The folder EnterStartFolder would enter, relative to the current directory as the entry's own folders are, without
+// entering it; "" when the start would stay where it is.
+std::string StartFolderOf(const LaunchEntry& entry);
+
 // The words the user reads for a failure ("not found", ...).
 const char* StartFailureReason(StartFailure failure);

@@ -63,9 +63,13 @@ StartRun StartPlannedItems(const std::vector<std::string>& items, LaunchEntry& e
                            const std::function<void(std::size_t index)>& beforeItem) {
   StartRun run;
   std::size_t total = 0;
-  for (const std::string& item : items) {
-    SplitEntry(entry, item);
-    if (Checked(entry)) ++total;
+  // The last entry that starts anything: no entry after it is held back by a wait for its window.
+  std::size_t lastStarting = items.size();
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    SplitEntry(entry, items[index]);
+    if (!Checked(entry)) continue;
+    ++total;
+    if (!entry.Command.empty()) lastStarting = index;
   }
   StartGroup group(entry, owner, beforeItem);
   std::size_t number = 0;
@@ -83,11 +87,14 @@ StartRun StartPlannedItems(const std::vector<std::string>& items, LaunchEntry& e
       group.Add(index, items[index]);
       continue;
     }
-    // Whatever came before a wait or a look at the running programs is started first.
-    if (options.delaySeconds > 0 || options.skipIfRunning) group.Start(run.failed);
+    const bool waitsForWindow = options.windowWaitSeconds > 0 && index != lastStarting;
+    // Whatever came before a wait or a look at the running programs is started first; so is whatever came before
+    // an entry whose window is waited for, which then starts on its own.
+    if (options.delaySeconds > 0 || options.skipIfRunning || waitsForWindow) group.Start(run.failed);
     pacer.Next(number, total, next.Command);
     if (options.delaySeconds > 0 && !pacer.Wait(StartWait::BeforeStart, options.delaySeconds, {})) return run;
-    if (options.skipIfRunning && ProgramFileRunning(ProgramFileOf(next.Command))) {
+    // A relative program is looked for where the start would run it: in the folder it would enter.
+    if (options.skipIfRunning && ProgramFileRunning(ProgramFileOf(next.Command, StartFolderOf(next)))) {
       if (beforeItem) beforeItem(index);
       SplitEntry(entry, items[index]);
       run.skipped.push_back(next.Command);
@@ -95,10 +102,15 @@ StartRun StartPlannedItems(const std::vector<std::string>& items, LaunchEntry& e
       continue;
     }
     group.Add(index, items[index]);
-    if (options.windowWaitSeconds <= 0) continue;
+    if (!waitsForWindow) continue;
+    // The start gets a startup id of its own, so that its window is known by it as well as by its process: a
+    // program may hand the start over to a copy of it that already runs.
+    SetStartupIdForEveryStart(true);
+    const bool failed = group.Start(run.failed);
+    SetStartupIdForEveryStart(false);
     // A start that failed opens no window to wait for.
-    if (group.Start(run.failed)) continue;
-    FirstWindowWatch watch(LastStartedProcess(), options.windowWaitSeconds);
+    if (failed) continue;
+    FirstWindowWatch watch(LastStartedProcess(), LastStartupId(), options.windowWaitSeconds);
     const bool goOn = pacer.Wait(StartWait::ForWindow, options.windowWaitSeconds, [&watch] { return watch.Mapped(); });
     if (!goOn) return run;
   }
@@ -113,6 +125,8 @@ std::string StartingText(std::size_t number, std::size_t total, const std::strin
 std::string StartWaitText(StartWait wait) {
   return wait == StartWait::BeforeStart ? "Waiting before the start" : "Waiting for its window";
 }
+
+std::string SkippedStatusText(const std::string& command) { return "Skipped, already running: " + command; }
 
 std::string SkippedStartLine(const std::string& command) {
   return "tarvo: skipped \"" + command + "\": already running";

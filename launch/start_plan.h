@@ -57,6 +57,8 @@ class ConsolePacer : public StartPacer {
 std::string StartingText(std::size_t number, std::size_t total, const std::string& command);
 // "Waiting before the start" or "Waiting for its window".
 std::string StartWaitText(StartWait wait);
+// "Skipped, already running: COMMAND", the progress window's status after an entry was left out.
+std::string SkippedStatusText(const std::string& command);
 // tarvo: skipped "COMMAND": already running
 std::string SkippedStartLine(const std::string& command);
 // The message box text of a run in which entries failed, listing the skipped ones after them.

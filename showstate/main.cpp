@@ -1,6 +1,6 @@
 // tarvo-showstate PID SHOW [STARTUP-ID]
 // tarvo-showstate --requests
-// tarvo-showstate --await-window PID SECONDS
+// tarvo-showstate --await-window PID SECONDS [STARTUP-ID]
 //
 // Started by the launcher, detached, to apply show commands to the programs it starts.
 //
@@ -15,10 +15,11 @@
 // input is read to its end and no watcher is started), 2 for further arguments. Each watcher is told, through
 // TARVO_SHOWSTATE_KNOWN_WINDOWS, which windows were there when its request came.
 //
-// With --await-window PID SECONDS: waits at most SECONDS for that program's first application window and writes
-// "mapped" and a line break to standard output when it is there; the launcher holds back the next entry of a run
-// until then; the window counts once it is mapped, whether a window manager runs or not. Exit status: 0 the window
-// came, 1 it did not come in time, 2 bad arguments, 3 no X11 display (the launcher then waits the whole time).
+// With --await-window PID SECONDS [STARTUP-ID]: waits at most SECONDS for that program's first application window,
+// found as the show commands find it (PID may be 0 when a startup id is given), and writes "mapped" and a line
+// break to standard output when it is there; the launcher holds back the next entry of a run until then; the window
+// counts once it is mapped, whether a window manager runs or not. Exit status: 0 the window came, 1 it did not come
+// in time, 2 bad arguments, 3 nothing to find it by or no X11 display (the launcher then waits the whole time).
 //
 // TARVO_SHOWSTATE_TIMEOUT_MS bounds each watcher's wait (15 s unless set); a watcher still there a moment after it
 // ends with status 1 even when the display has stopped answering, and the dispatcher ends that long after the last
@@ -122,16 +123,24 @@ int WatchOne(const std::vector<std::string>& words) {
 
 int AwaitWindow(const std::vector<std::string>& words) {
   const auto started = WindowWatcher::Clock::now();
-  if (words.size() != 2) return kBadArguments;
+  if (words.size() != 2 && words.size() != 3) return kBadArguments;
   char* end = nullptr;
-  const long pid = std::strtol(words[0].c_str(), &end, 10);
-  if (*end != '\0' || pid < 2) return kBadArguments;
   const long seconds = std::strtol(words[1].c_str(), &end, 10);
-  if (*end != '\0' || seconds < 0 || seconds > 255) return kBadArguments;
+  if (words[1].empty() || *end != '\0' || seconds < 0 || seconds > 255) return kBadArguments;
+  // The window is found as a show request finds its own.
+  ShowRequest request;
+  switch (ReadWindowTarget(words[0], words.size() == 3 ? words[2] : "", request)) {
+    case RequestCheck::Bad:
+      return kBadArguments;
+    case RequestCheck::NotApplicable:
+      return kNotApplicable;
+    case RequestCheck::Valid:
+      break;
+  }
   const std::chrono::milliseconds wait{seconds * 1000};
   EndAfter(wait + kStuckAfter, kGaveUp);
-  ProcessFamily family(pid);
-  WindowWatcher watcher(family, {}, WindowChange::Notice);
+  ProcessFamily family(request.pid);
+  WindowWatcher watcher(family, request.startupId, WindowChange::Notice);
   if (!watcher.Connect()) return kNotApplicable;
   if (!watcher.Run(started + wait)) return kGaveUp;
   const char mapped[] = "mapped\n";

@@ -15,12 +15,18 @@ bool ParseLong(const std::string& text, long& value) {
 
 }  // namespace
 
-RequestCheck ReadRequest(const std::vector<std::string>& words, ShowRequest& request) {
-  if (words.size() < 2 || words.size() > 3) return RequestCheck::Bad;
-  if (!ParseLong(words[0], request.pid) || !ParseLong(words[1], request.show) || request.pid < 0)
-    return RequestCheck::Bad;
-  request.startupId = words.size() == 3 ? words[2] : "";
-  if (request.show != SW_MINIMIZE && request.show != SW_SHOWMAXIMIZED) return RequestCheck::NotApplicable;
+RequestCheck ReadWindowTarget(const std::string& pid, const std::string& startupId, ShowRequest& request) {
+  if (!ParseLong(pid, request.pid) || request.pid < 0) return RequestCheck::Bad;
+  request.startupId = startupId;
   if (request.pid < 2 && request.startupId.empty()) return RequestCheck::NotApplicable;
   return RequestCheck::Valid;
+}
+
+RequestCheck ReadRequest(const std::vector<std::string>& words, ShowRequest& request) {
+  if (words.size() < 2 || words.size() > 3) return RequestCheck::Bad;
+  if (!ParseLong(words[1], request.show)) return RequestCheck::Bad;
+  const RequestCheck target = ReadWindowTarget(words[0], words.size() == 3 ? words[2] : "", request);
+  if (target == RequestCheck::Bad) return target;
+  if (request.show != SW_MINIMIZE && request.show != SW_SHOWMAXIMIZED) return RequestCheck::NotApplicable;
+  return target;
 }

@@ -15,3 +15,7 @@ enum class RequestCheck { Valid, Bad, NotApplicable };
 // Reads the words PID SHOW [STARTUP-ID]. NotApplicable: a show command that changes no window, or neither a process
 // nor a startup id to find the window by.
 RequestCheck ReadRequest(const std::vector<std::string>& words, ShowRequest& request);
+
+// Reads what a window is found by, PID and STARTUP-ID ("" for none), into `request`. NotApplicable: neither a
+// process nor a startup id.
+RequestCheck ReadWindowTarget(const std::string& pid, const std::string& startupId, ShowRequest& request);

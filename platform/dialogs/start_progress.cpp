@@ -24,11 +24,16 @@ struct StartProgressWindow::Window : QWidget {
     bar = new QProgressBar(this);
     left = new QLabel(this);
     left->setObjectName(QStringLiteral("timeLeft"));
+    status = new QLabel(this);
+    status->setObjectName(QStringLiteral("status"));
+    status->setTextFormat(Qt::PlainText);
+    status->hide();
     cancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(step);
     layout->addWidget(bar);
     layout->addWidget(left);
+    layout->addWidget(status);
     layout->addWidget(cancel, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     QObject::connect(cancel, &QPushButton::clicked, this, [this] { Cancel(); });
@@ -47,6 +52,7 @@ struct StartProgressWindow::Window : QWidget {
   QLabel* step = nullptr;
   QProgressBar* bar = nullptr;
   QLabel* left = nullptr;
+  QLabel* status = nullptr;
   QPushButton* cancel = nullptr;
   QPointer<QEventLoop> loop;
   bool cancelled = false;
@@ -70,6 +76,11 @@ void StartProgressWindow::SetStep(int number, const std::string& text) {
   window_->step->setText(DecodeBytes(text));
   window_->bar->setValue(number - 1);
   window_->left->clear();
+}
+
+void StartProgressWindow::SetStatus(const std::string& text) {
+  window_->status->setText(DecodeBytes(text));
+  window_->status->setVisible(!text.empty());
 }
 
 bool StartProgressWindow::Wait(const std::string& what, int seconds, const std::function<bool()>& done) {

@@ -1,5 +1,5 @@
 // The small window that shows a run of starts with waits in it: which entry comes, a progress bar, the time left of
-// the current wait, and Cancel. While it is there, the owner's window is hidden.
+// the current wait, a status line, and Cancel. While it is there, the owner's window is hidden.
 #pragma once
 
 #include <functional>
@@ -17,6 +17,9 @@ class StartProgressWindow {
 
   // The entry `number` (counted from 1) is next; `text` says which.
   void SetStep(int number, const std::string& text);
+  // Shows `text` in the status line, where it stays until another status replaces it: the starts and waits that
+  // follow change the lines above it.
+  void SetStatus(const std::string& text);
   // Keeps the program answering for `seconds`, or until `done` (when given) holds, showing `what` and the time
   // left. False when the user pressed Cancel or closed the window.
   bool Wait(const std::string& what, int seconds, const std::function<bool()>& done);

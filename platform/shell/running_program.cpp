@@ -31,7 +31,7 @@ bool AllDigits(std::string_view text) {
 
 }  // namespace
 
-std::string ProgramFileOf(const std::string& commandLine) {
+std::string ProgramFileOf(const std::string& commandLine, const std::string& folder) {
   gint argc = 0;
   gchar** argv = nullptr;
   if (!g_shell_parse_argv(commandLine.c_str(), &argc, &argv, nullptr)) return {};
@@ -40,7 +40,7 @@ std::string ProgramFileOf(const std::string& commandLine) {
   if (word.empty()) return {};
   std::string path;
   if (word.find('/') != std::string::npos) {
-    path = word;
+    path = word.front() == '/' || folder.empty() ? word : folder + "/" + word;
   } else if (gchar* found = g_find_program_in_path(word.c_str())) {
     path = found;
     g_free(found);

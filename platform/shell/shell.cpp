@@ -504,6 +504,17 @@ long& LastStarted() {
   return pid;
 }
 
+std::string& LastStartup() {
+  static std::string id;
+  return id;
+}
+
+// Set while a caller waits for a start's window: then every start carries an id, whatever its window state.
+bool& StartupIdForEveryStart() {
+  static bool every = false;
+  return every;
+}
+
 // The interceptor may answer in place of the start; the observer hears every call with its result.
 // In a batch, the call goes into `slot`, which tells whether its program's exec is pending, and the observer hears
 // it when the batch is collected.
@@ -514,15 +525,19 @@ StartAnswer Perform(StartRecord record, Start&& start, PendingStarts::Batch* bat
   const std::optional<unsigned> intercepted = interceptor ? interceptor(record) : std::nullopt;
   StartAnswer answer;
   LastStarted() = 0;
+  LastStartup().clear();
   if (intercepted) {
     answer = Answer(*intercepted);
   } else {
     StartContext ctx;
     ctx.batch = batch;
     ctx.slot = slot;
-    if (WantsWindowState(record.show)) ctx.startupId = MakeStartupId();
+    if (WantsWindowState(record.show) || StartupIdForEveryStart()) ctx.startupId = MakeStartupId();
     answer = start(ctx);
-    if (answer.code >= 32) LastStarted() = ctx.pid > 0 ? ctx.pid : 0;
+    if (answer.code >= 32) {
+      LastStarted() = ctx.pid > 0 ? ctx.pid : 0;
+      LastStartup() = ctx.startupId;
+    }
     if (slot && slot->pending) {
       slot->startupId = ctx.startupId;
     } else if (answer.code >= 32 && WantsWindowState(record.show)) {
@@ -625,6 +640,10 @@ StartAnswer ShellExecuteAnswer(HWND, const char* operation, const char* file, co
 }
 
 long LastStartedProcess() { return LastStarted(); }
+
+std::string LastStartupId() { return LastStartup(); }
+
+void SetStartupIdForEveryStart(bool every) { StartupIdForEveryStart() = every; }
 
 unsigned ShellExecute(HWND owner, const char* operation, const char* file, const char* parameters,
                       const char* directory, int show) {

@@ -63,6 +63,13 @@ StartAnswer WinExecAnswer(const char* cmdLine, int show);
 // program, a start answered by the interceptor).
 long LastStartedProcess();
 
+// The startup-notification id (DESKTOP_STARTUP_ID) that the last start that succeeded gave its program, or "" when
+// it gave none. A start gives one when a window state is to be applied to the program's window, and while
+// SetStartupIdForEveryStart(true) holds, so that the window it opens, or that a copy already running opens for it,
+// can be told from others.
+std::string LastStartupId();
+void SetStartupIdForEveryStart(bool every);
+
 // Names the program that would open `file`: an executable file or a PATH name is its own program, a document or
 // folder is opened by the default application of its content type. A relative `file` is looked up in `directory`
 // (a drive root such as "c:\\" means "/"; null or empty means the current directory). On success the program's

@@ -231,13 +231,15 @@ void ApplyShowCommand(long pid, int show, const std::string& startupId) {
   RequestChannel::Instance().Ask(std::move(request));
 }
 
-FirstWindowWatch::FirstWindowWatch(long pid, int seconds) {
-  if (pid < 2 || seconds <= 0 || !HasX11Display()) return;
+FirstWindowWatch::FirstWindowWatch(long pid, const std::string& startupId, int seconds) {
+  if ((pid < 2 && startupId.empty()) || !IsOneWord(startupId) || seconds <= 0 || !HasX11Display()) return;
   const std::string program = HelperBesideProgram();
   if (program.empty() || access(program.c_str(), X_OK) != 0) return;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  std::vector<std::string> arguments{kHelperName, "--await-window", std::to_string(pid), std::to_string(seconds)};
+  std::vector<std::string> arguments{kHelperName, "--await-window", std::to_string(pid < 2 ? 0 : pid),
+                                     std::to_string(seconds)};
+  if (!startupId.empty()) arguments.push_back(startupId);
   std::vector<char*> argv = SpawnPointers(arguments);
   // The detached settings close every descriptor above stderr, so the pipe goes in as the standard input and is
   // moved to the output before the input is set to /dev/null.

@@ -16,12 +16,14 @@ ShowModeReach ShowModesReach();
 // where the desktop offers no way to do it (no X11 display).
 void ApplyShowCommand(long pid, int show, const std::string& startupId);
 
-// Watches, through the window-state helper, for the first top-level window that the process `pid` (or a process it
-// starts) maps, for at most `seconds`. Where windows cannot be watched (no X11 display, no helper, no process),
-// Watching() is false and the window is never reported: the caller waits the whole time.
+// Watches, through the window-state helper, for at most `seconds`, for the first top-level window of a program that
+// has just been started, found as ApplyShowCommand finds it: mapped by the process `pid` or one it starts, or
+// carrying `startupId` (a program that hands the start over to a copy of it already running). Where windows cannot
+// be watched (no X11 display, no helper, neither a process nor a startup id), Watching() is false and the window is
+// never reported: the caller waits the whole time.
 class FirstWindowWatch {
  public:
-  FirstWindowWatch(long pid, int seconds);
+  FirstWindowWatch(long pid, const std::string& startupId, int seconds);
   ~FirstWindowWatch();
   FirstWindowWatch(const FirstWindowWatch&) = delete;
   FirstWindowWatch& operator=(const FirstWindowWatch&) = delete;

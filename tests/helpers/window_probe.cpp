@@ -5,6 +5,8 @@
 //   --client-machine NAME    claim to run on host NAME (WM_CLIENT_MACHINE)
 //   --startup-id-on-leader   put the startup id on the group leader window rather than on the window
 //   --show-when PATH         wait until PATH exists before making the window
+//   --startup-id-from PATH   the same, then take the startup id from PATH's contents, as a program that a later
+//                            start of it hands the start over to
 // A DESKTOP_STARTUP_ID in the environment goes on the window as _NET_STARTUP_ID, as programs that follow the
 // startup-notification protocol do. It ends by itself after a minute, so a test that dies
 // leaves nothing behind for long.
@@ -40,7 +42,7 @@ WId Leader(WId window) {
 int main(int argc, char** argv) {
   // Taken from Qt before it starts: Qt would take the id out of the environment and, once the window is shown,
   // remove it from the leader window again.
-  const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
+  QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
   qunsetenv("DESKTOP_STARTUP_ID");
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
   bool noWmPid = false;
   bool startupIdOnLeader = false;
   QString showWhen;
+  bool startupIdFromFile = false;
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == "--id-file" && i + 1 < args.size()) {
       idFile = args[++i];
@@ -57,6 +60,9 @@ int main(int argc, char** argv) {
       clientMachine = args[++i];
     } else if (args[i] == "--show-when" && i + 1 < args.size()) {
       showWhen = args[++i];
+    } else if (args[i] == "--startup-id-from" && i + 1 < args.size()) {
+      showWhen = args[++i];
+      startupIdFromFile = true;
     } else if (args[i] == "--hidden") {
       hidden = true;
     } else if (args[i] == "--startup-id-on-leader") {
@@ -76,6 +82,10 @@ int main(int argc, char** argv) {
 
   for (int waited = 0; !showWhen.isEmpty() && !QFile::exists(showWhen) && waited < 60000; waited += 20) {
     QThread::msleep(20);
+  }
+  if (startupIdFromFile) {
+    QFile handedOver(showWhen);
+    startupId = handedOver.open(QIODevice::ReadOnly) ? handedOver.readAll().trimmed() : QByteArray();
   }
   const WId id = window.winId();
   if (noWmPid && !Xprop(id, {"-remove", "_NET_WM_PID"})) return 3;

@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -120,17 +122,33 @@ TEST_F(EntryOptionsTest, OkWritesTheOptionsIntoTheFlagsAndTheStartFileKeepsThem)
   });
 }
 
+// A negative flags value (-1 from another writer) shows no options, and keeps its bits unless options are chosen.
 TEST_F(EntryOptionsTest, CancelAndAnUnchangedOkChangeNothing) {
-  for (const bool ok : {false, true}) {
-    SCOPED_TRACE(ok ? "OK without a change" : "Cancel");
-    Fill({OddItem(kFlags)}, 0);
-    RunWithDialog([&](QDialog& options) {
-      if (!ok) Choose(options, {9, 9, true});
-      return ok;
-    });
-    EXPECT_EQ(Items(), std::vector<std::string>{OddItem(kFlags)});
-    EXPECT_EQ(dialog->ListChanged, 0);
+  for (const std::int32_t flags : {kFlags, -1}) {
+    for (const bool ok : {false, true}) {
+      SCOPED_TRACE(std::string(ok ? "OK without a change, flags " : "Cancel, flags ") + std::to_string(flags));
+      Fill({OddItem(flags)}, 0);
+      RunWithDialog([&](QDialog& options) {
+        if (flags < 0) {
+          EXPECT_EQ(Shown(options), EntryOptions{});
+        }
+        if (!ok) Choose(options, {9, 9, true});
+        return ok;
+      });
+      EXPECT_EQ(Items(), std::vector<std::string>{OddItem(flags)});
+      EXPECT_EQ(dialog->ListChanged, 0);
+    }
   }
+}
+
+TEST_F(EntryOptionsTest, OptionsWrittenIntoANegativeFlagsValueStartFromItsPlainForm) {
+  Fill({OddItem(-1)}, 0);
+  RunWithDialog([&](QDialog& options) {
+    Choose(options, {2, 0, true});
+    return true;
+  });
+  EXPECT_EQ(Items(), std::vector<std::string>{OddItem(EntryChecked | EntrySkipIfRunning | 2)});
+  EXPECT_EQ(dialog->ListChanged, 1);
 }
 
 // A click in the check column and Check all / Uncheck all set and clear the check mark only.
@@ -165,9 +183,8 @@ class StartProgressTest : public EntryOptionsTest {
     unsetenv("TARVO_PROBE_LOG");
     EntryOptionsTest::TearDown();
   }
-  static std::string Probe(const std::string& name) {
-    return (fs::path(std::getenv("TARVO_TEST_BIN")) / "probe").string() + " " + name;
-  }
+  static fs::path ProbeFile() { return fs::path(std::getenv("TARVO_TEST_BIN")) / "probe"; }
+  static std::string Probe(const std::string& name) { return ProbeFile().string() + " " + name; }
   static QWidget* ProgressWindow() {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top->objectName() == "StartProgress" && top->isVisible()) return top;
@@ -213,6 +230,50 @@ TEST_F(StartProgressTest, CancelStopsTheStartsThatAreLeft) {
   EXPECT_TRUE(DialogClosed());
   EXPECT_EQ(dialog->GetReturnValue(), IDOK);
   EXPECT_EQ(WaitForProbeRuns(log_, 1).size(), 1u);
+}
+
+// An entry whose program already runs is left out: the progress window's status line says so while the run goes
+// on, and the box after the run lists it after the entries that could not be started.
+TEST_F(StartProgressTest, ASkippedEntryIsShownAndReported) {
+  // A copy of the probe of this test's own, so that no probe of another test counts as running it.
+  const std::string running = (fs::path(work_.path().toStdString()) / "running-probe").string();
+  fs::copy_file(ProbeFile(), running);
+  QProcess before;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TARVO_PROBE_LOG", QString::fromStdString((log_.parent_path() / "before.log").string()));
+  env.insert("TARVO_PROBE_SLEEP", "30");
+  before.setProcessEnvironment(env);
+  before.start(QString::fromStdString(running), {"before"});
+  ASSERT_TRUE(before.waitForStarted(5000));
+  ASSERT_EQ(WaitForProbeRuns(log_.parent_path() / "before.log", 1).size(), 1u);
+
+  const std::string skipped = running + " skipped";
+  const std::string missing = "/nonexistent-tarvo/missing-program";
+  Fill({EntryText(skipped, "", "0", EntryChecked | EntrySkipIfRunning), EntryText(missing, "", "0", EntryChecked),
+        EntryText(Probe("after"), "", "0", EntryChecked | 1)},
+       0);
+  std::string status;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* progress = ProgressWindow();
+    if (!progress || progress->findChild<QLabel*>("timeLeft")->text().isEmpty()) return;
+    poll.stop();
+    QLabel* line = progress->findChild<QLabel*>("status");
+    status = line->isVisible() ? line->text().toStdString() : "(hidden)";
+  });
+  poll.start();
+  Press(IDC_STARTALL);
+  before.kill();
+  before.waitForFinished();
+
+  EXPECT_EQ(status, "Skipped, already running: " + skipped);
+  EXPECT_EQ(started_, std::vector<std::string>{Probe("after")});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "This entry could not be started:\n\n" + missing + "\n\tnot found\n" +
+                               "\nNot started, already running:\n\n" + skipped + "\n");
+  EXPECT_TRUE(DialogClosed());
+  EndProbes(WaitForProbeRuns(log_, 1));
 }
 
 // Bits that are no start option do not make a run wait: it starts everything at once, with no progress window.

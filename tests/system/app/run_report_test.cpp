@@ -167,7 +167,8 @@ TEST_F(RunReportTest, StartsThatAllWorkEndWithStatusZero) {
 }
 
 // Entries with start options, run without a window by --run and by an AutoRun file: each start and wait is told
-// on standard error, an entry whose program already runs is left out and said to be so, and that is no failure.
+// on standard error, an entry whose program already runs is left out and said to be so, and that is no failure;
+// entries that could not be started are reported after the last start, the skipped one staying said.
 TEST_F(RunReportTest, RunsWithStartOptionsTellTheirProgressAndSkipsOnStandardError) {
   // A copy of the probe of this test's own, so that no probe of another test counts as running it.
   const std::string running = (Work() / "running-probe").string();
@@ -184,28 +185,48 @@ TEST_F(RunReportTest, RunsWithStartOptionsTellTheirProgressAndSkipsOnStandardErr
   const auto withOptions = [](std::string item, std::int32_t options) {
     return item.substr(0, item.rfind(kEntrySeparator) + 1) + std::to_string(EntryChecked | options);
   };
-  const std::vector<std::string> items{withOptions(Item(running + " skipped", Work()), 0x10000),
-                                       withOptions(Item(Probe() + " delayed", Work()), 1)};
-  const std::string expected = "tarvo: Starting 1 of 2: " + running + " skipped\n" + "tarvo: skipped \"" + running +
-                               " skipped\": already running\n" + "tarvo: Starting 2 of 2: " + Probe() + " delayed\n" +
-                               "tarvo: waiting 1 s before the start\n";
-  for (const bool autoRun : {false, true}) {
-    SCOPED_TRACE(autoRun ? "AutoRun" : "--run");
-    fs::remove(Log());
-    const std::string file = StartFile(autoRun, items);
-    if (autoRun) {
-      Run(Environment(""), file);
-    } else {
-      program_ = std::make_unique<QProcess>();
-      program_->setProcessEnvironment(Environment(""));
-      program_->start(QString::fromStdString(Program()), {"--run", QString::fromStdString(file)});
-      ASSERT_TRUE(program_->waitForStarted(5000));
+  const std::string skippedItem = withOptions(Item(running + " skipped", Work()), 0x10000);
+  const std::string delayedItem = withOptions(Item(Probe() + " delayed", Work()), 1);
+  const std::string skippedLines = "tarvo: skipped \"" + running + " skipped\": already running\n";
+  const std::string delayedLines = "tarvo: waiting 1 s before the start\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> items;
+    std::string expected;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"skipped and started",
+       {skippedItem, delayedItem},
+       "tarvo: Starting 1 of 2: " + running + " skipped\n" + skippedLines + "tarvo: Starting 2 of 2: " + Probe() +
+           " delayed\n" + delayedLines,
+       0},
+      {"skipped, failed and started",
+       {skippedItem, Item("/nonexistent-tarvo/missing-program --x", Work()), delayedItem},
+       "tarvo: Starting 1 of 3: " + running + " skipped\n" + skippedLines +
+           "tarvo: Starting 2 of 3: /nonexistent-tarvo/missing-program --x\n" + "tarvo: Starting 3 of 3: " + Probe() +
+           " delayed\n" + delayedLines + kMissingLine,
+       1},
+  };
+  for (const Case& c : cases) {
+    for (const bool autoRun : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (autoRun ? ", AutoRun" : ", --run"));
+      fs::remove(Log());
+      const std::string file = StartFile(autoRun, c.items);
+      if (autoRun) {
+        Run(Environment(""), file);
+      } else {
+        program_ = std::make_unique<QProcess>();
+        program_->setProcessEnvironment(Environment(""));
+        program_->start(QString::fromStdString(Program()), {"--run", QString::fromStdString(file)});
+        ASSERT_TRUE(program_->waitForStarted(5000));
+      }
+      EXPECT_EQ(ExitCode(), c.exitCode);
+      std::string errors = Errors();
+      if (autoRun) errors = errors.substr(errors.find("tarvo: Starting"));
+      EXPECT_EQ(errors, c.expected);
+      EXPECT_EQ(ProbeNames(1), std::vector<std::string>{"delayed"});
     }
-    EXPECT_EQ(ExitCode(), 0);
-    std::string errors = Errors();
-    if (autoRun) errors = errors.substr(errors.find("tarvo: Starting"));
-    EXPECT_EQ(errors, expected);
-    EXPECT_EQ(ProbeNames(1), std::vector<std::string>{"delayed"});
   }
   before.kill();
   before.waitForFinished();

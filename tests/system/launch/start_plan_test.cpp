@@ -1,6 +1,6 @@
 // A run of entries with start options, starting real probe programs: the order, the gaps between starts, waiting
 // for a real X11 window (Xvfb with openbox, the window_probe program and the real tarvo-showstate helper), and
-// entries left out while their program runs.
+// entries left out while their program runs, a relative one looked for in its own start folder.
 #include "launch/start_plan.h"
 
 #include <fcntl.h>
@@ -140,22 +140,38 @@ class RecordingPacer : public ConsolePacer {
   std::vector<Waited> waits;
 };
 
-enum class Program { Probe, PrivateProbe, WindowProbe };
+enum class Program {
+  Probe,
+  PrivateProbe,          // a copy of the probe in the folder "app" of the test's own
+  RelativePrivateProbe,  // the same copy as "./private-probe", from the start folder "app"
+  WindowProbe,
+  // A program that hands its start over to a copy already running: it passes on its startup id, which the copy
+  // (a window probe that the test started) puts on the window it then opens, and ends.
+  HandOver,
+  Nothing,  // an entry without a command
+};
 
 struct Row {
   Program program;
   std::string name;  // the probe's argument, its name in the log
   EntryOptions options;
+  bool checked = true;
 };
+
+// What runs before the run starts.
+enum class Before { Nothing, PrivateProbe, WindowCopy };
 
 struct PlanCase {
   const char* title;
   std::vector<Row> rows;
-  bool privateProbeRunning = false;  // a copy of the private probe runs before the run
-  std::vector<std::string> started;  // the probes' names ("window" for the window probe) in the order started
+  Before before = Before::Nothing;
+  // The probes' names in the order started: "window" for the window probe, "handover" for the program that hands
+  // its start over.
+  std::vector<std::string> started;
   std::vector<std::string> skipped;
   std::map<std::string, std::pair<std::string, long long>> gaps;  // name -> (name before, at least ms)
   std::vector<bool> waitsEndedByWindow;
+  bool onDisplay = false;  // on an X11 display even when no row opens a window
 };
 
 void PrintTo(const PlanCase& c, std::ostream* out) { *out << c.title; }
@@ -166,7 +182,8 @@ class StartPlanTest : public testing::TestWithParam<PlanCase> {
     ASSERT_TRUE(home_.isValid());
     root_ = home_.path().toStdString();
     log_ = root_ / "probe.log";
-    privateProbe_ = root_ / "private-probe";
+    fs::create_directory(root_ / "app");
+    privateProbe_ = root_ / "app" / "private-probe";
     fs::copy_file(TestBin() / "probe", privateProbe_);
     setenv("TARVO_PROBE_LOG", log_.c_str(), 1);
     setenv("TARVO_PROBE_SLEEP", "20", 1);
@@ -184,11 +201,21 @@ class StartPlanTest : public testing::TestWithParam<PlanCase> {
         return (TestBin() / "probe").string() + " " + row.name;
       case Program::PrivateProbe:
         return privateProbe_.string() + " " + row.name;
+      case Program::RelativePrivateProbe:
+        return "./private-probe " + row.name;
       case Program::WindowProbe:
         return (TestBin() / "window_probe").string() + " --id-file " + (root_ / "window-id").string();
+      case Program::HandOver:
+        return "/bin/sh -c 'printf %s \"$DESKTOP_STARTUP_ID\" >" + HandOverFile().string() + ".new && mv " +
+               HandOverFile().string() + ".new " + HandOverFile().string() + "'";
+      case Program::Nothing:
+        return {};
     }
     return {};
   }
+  // Relative start folders are taken from the current directory at the start.
+  std::string Folder(const Row& row) const { return row.program == Program::RelativePrivateProbe ? "app" : ""; }
+  fs::path HandOverFile() const { return root_ / "handed-over"; }
 
   QTemporaryDir home_;
   fs::path root_, log_, privateProbe_;
@@ -203,8 +230,9 @@ TEST_P(StartPlanTest, StartsInOrderWithItsWaitsAndSkips) {
     saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
     setenv(name, value.c_str(), 1);
   };
-  bool needsWindows = false;
-  for (const Row& row : c.rows) needsWindows |= row.program == Program::WindowProbe;
+  bool opensWindow = c.before == Before::WindowCopy;
+  for (const Row& row : c.rows) opensWindow |= row.program == Program::WindowProbe;
+  const bool needsWindows = opensWindow || c.onDisplay;
   if (needsWindows) {
     for (const char* tool : {"Xvfb", "openbox", "xprop"})
       if (Which(tool).empty()) GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, openbox, x11-utils)";
@@ -219,19 +247,27 @@ TEST_P(StartPlanTest, StartsInOrderWithItsWaitsAndSkips) {
     unsetenv("DISPLAY");
   }
   pid_t before = -1;
-  if (c.privateProbeRunning) {
+  if (c.before == Before::PrivateProbe) {
     before = Spawn({privateProbe_.string(), "before"},
                    {"TARVO_PROBE_LOG=" + (root_ / "before.log").string(), "TARVO_PROBE_SLEEP=20"}, "/dev/null");
     ASSERT_EQ(WaitForProbeRuns(root_ / "before.log", 1).size(), 1u);
+  } else if (c.before == Before::WindowCopy) {
+    // Not started by the run: neither its process nor its program's name tells its window from others.
+    before = Spawn({(TestBin() / "window_probe").string(), "--id-file", (root_ / "window-id").string(),
+                    "--startup-id-from", HandOverFile().string()},
+                   {}, (root_ / "window-copy.log").string());
   }
 
   std::vector<std::string> items;
   for (const Row& row : c.rows) {
     LaunchEntry entry;
     entry.Command = Command(row);
-    entry.Flags = WithEntryOptions(EntryChecked, row.options);
+    entry.Folder = Folder(row);
+    entry.Flags = WithEntryOptions(row.checked ? EntryChecked : 0, row.options);
     items.push_back(JoinEntry(entry));
   }
+  const fs::path startedIn = fs::current_path();
+  fs::current_path(root_);
   // The order and moments of the starts as the launcher makes them; a probe logs a moment later, when it runs.
   std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> calls;
   SetStartObserver([&](const StartRecord& record) {
@@ -241,6 +277,7 @@ TEST_P(StartPlanTest, StartsInOrderWithItsWaitsAndSkips) {
   RecordingPacer pacer;
   const StartRun run = StartPlannedItems(items, entry, nullptr, pacer);
   SetStartObserver({});
+  fs::current_path(startedIn);
   for (const auto& [name, value] : saved)
     if (value)
       setenv(name.c_str(), value->c_str(), 1);
@@ -256,15 +293,17 @@ TEST_P(StartPlanTest, StartsInOrderWithItsWaitsAndSkips) {
   std::vector<std::string> order;
   std::map<std::string, std::chrono::steady_clock::time_point> at;
   for (const auto& [command, moment] : calls) {
-    const std::string name =
-        command.find("window_probe") != std::string::npos ? "window" : command.substr(command.rfind(' ') + 1);
+    const std::string name = command.find("window_probe") != std::string::npos ? "window"
+                             : command.find("DESKTOP_STARTUP_ID") != std::string::npos
+                                 ? "handover"
+                                 : command.substr(command.rfind(' ') + 1);
     order.push_back(name);
     at[name] = moment;
   }
   EXPECT_EQ(order, c.started);
   std::vector<std::string> expectedLogged;
   for (const std::string& name : c.started)
-    if (name != "window") expectedLogged.push_back(name);
+    if (name != "window" && name != "handover") expectedLogged.push_back(name);
   std::sort(expectedLogged.begin(), expectedLogged.end());
   std::vector<std::string> logged;
   for (const ProbeRun& probe : WaitForProbeRuns(log_, expectedLogged.size(), 5s))
@@ -280,7 +319,7 @@ TEST_P(StartPlanTest, StartsInOrderWithItsWaitsAndSkips) {
   for (const auto& waited : pacer.waits)
     if (waited.wait == StartWait::ForWindow) endedByWindow.push_back(waited.endedByWindow);
   EXPECT_EQ(endedByWindow, c.waitsEndedByWindow);
-  if (needsWindows) {
+  if (opensWindow) {
     // The window probe opened its window before the entry after it started.
     EXPECT_TRUE(fs::exists(root_ / "window-id"));
   }
@@ -291,35 +330,84 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PlanCase{"delayBeforeAnEntry",
                  {{Program::Probe, "a", {}}, {Program::Probe, "b", {1, 0, false}}, {Program::Probe, "c", {}}},
-                 false,
+                 Before::Nothing,
                  {"a", "b", "c"},
                  {},
                  {{"b", {"a", 1000}}},
                  {}},
         PlanCase{"windowWaitEndsWhenTheWindowIsMapped",
                  {{Program::WindowProbe, "", {0, 30, false}}, {Program::Probe, "after", {}}},
-                 false,
+                 Before::Nothing,
                  {"window", "after"},
+                 {},
+                 {},
+                 {true}},
+        // The window of the start is known by its startup id where its process has ended.
+        PlanCase{"windowWaitEndsWhenACopyAlreadyRunningOpensTheWindow",
+                 {{Program::HandOver, "", {0, 30, false}}, {Program::Probe, "after", {}}},
+                 Before::WindowCopy,
+                 {"handover", "after"},
                  {},
                  {},
                  {true}},
         PlanCase{"windowWaitWithoutAWindowTimesOut",
                  {{Program::Probe, "a", {0, 1, false}}, {Program::Probe, "b", {}}},
-                 false,
+                 Before::Nothing,
                  {"a", "b"},
                  {},
                  {{"b", {"a", 1000}}},
                  {false}},
+        // The probe maps no window: the helper watches the display the whole time, and the next entry waits for it.
+        PlanCase{"windowWaitOnADisplayTimesOutWithoutAWindow",
+                 {{Program::Probe, "a", {0, 2, false}}, {Program::Probe, "b", {}}},
+                 Before::Nothing,
+                 {"a", "b"},
+                 {},
+                 {{"b", {"a", 2000}}},
+                 {false},
+                 true},
+        // No entry follows that would be held back; the wait before the entry still applies.
+        PlanCase{"windowWaitOfTheLastEntryIsNoWait",
+                 {{Program::Probe, "a", {}}, {Program::Probe, "last", {1, 5, false}}},
+                 Before::Nothing,
+                 {"a", "last"},
+                 {},
+                 {{"last", {"a", 1000}}},
+                 {}},
+        PlanCase{"windowWaitBeforeOnlyEntriesThatStartNothingIsNoWait",
+                 {{Program::Probe, "a", {0, 5, false}},
+                  {Program::Probe, "unchecked", {}, false},
+                  {Program::Nothing, "", {}}},
+                 Before::Nothing,
+                 {"a"},
+                 {},
+                 {},
+                 {}},
         PlanCase{"skippedWhileItsProgramRuns",
                  {{Program::Probe, "a", {}}, {Program::PrivateProbe, "same", {0, 0, true}}, {Program::Probe, "b", {}}},
-                 true,
+                 Before::PrivateProbe,
                  {"a", "b"},
+                 {"same"},
+                 {},
+                 {}},
+        // "./private-probe" is the running program when looked for in the start folder "app", not where we are.
+        PlanCase{"relativeCommandSkippedWhileItsProgramRuns",
+                 {{Program::RelativePrivateProbe, "same", {0, 0, true}}, {Program::Probe, "b", {}}},
+                 Before::PrivateProbe,
+                 {"b"},
                  {"same"},
                  {},
                  {}},
         PlanCase{"startedWhenItsProgramDoesNotRun",
                  {{Program::PrivateProbe, "alone", {0, 0, true}}, {Program::Probe, "b", {}}},
-                 false,
+                 Before::Nothing,
+                 {"alone", "b"},
+                 {},
+                 {},
+                 {}},
+        PlanCase{"relativeCommandStartedWhenItsProgramDoesNotRun",
+                 {{Program::RelativePrivateProbe, "alone", {0, 0, true}}, {Program::Probe, "b", {}}},
+                 Before::Nothing,
                  {"alone", "b"},
                  {},
                  {},
