@@ -96,6 +96,7 @@ bool tarvoTDLGClient::MayAutoRun() {
                                   kUntrustedAutoRunCaption, MB_ICONEXCLAMATION, buttons, dontStart, dontStart);
   if (chosen == dontStart || chosen < 0 || chosen >= static_cast<int>(buttons.size())) return false;
   if (static_cast<UntrustedAutoRunAnswer>(chosen) == UntrustedAutoRunAnswer::AlwaysTrust) {
+    AutoRunAllowed = true;
     const TrustMarkResult marked = SetTrustMark(StartFileName, true);
     if (marked.ok) {
       StartFileTrustLevel = CheckStartFileTrust(StartFileName);

@@ -77,6 +77,7 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
   if (autoRun) AutoRunPending = 1;
 
   SendDlgItemMessage(IDC_AUTORUN, BM_SETCHECK, AutoRunPending == 1 ? BST_CHECKED : BST_UNCHECKED);
+  AutoRunAllowed = false;
   if (Parent) Parent->SetCaption(CaptionPrefix + "[" + path + "]");
   StartFileName = WholePath(path);
   StartFileStamp = stamp;
@@ -87,7 +88,7 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
   ShowSelectedEntry();
 }
 
-void tarvoTDLGClient::SaveStartFile(const std::string& path) {
+void tarvoTDLGClient::SaveStartFile(const std::string& path, SaveTarget target) {
   if (path.empty()) {
     CmFileSaveAs();
     return;
@@ -111,13 +112,19 @@ void tarvoTDLGClient::SaveStartFile(const std::string& path) {
                kProblemCaption, MB_OK | MB_ICONSTOP);
     return;
   }
-  // A file saved with AutoRun is one the user made to start by itself, so it carries the mark of a trusted file;
-  // without AutoRun it needs none.
-  const TrustMarkResult marked = SetTrustMark(path, autoRun);
-  if (!marked.ok) {
-    MessageBox("The Start File\n" + path + "\nwas saved, but it cannot be " +
-                   (autoRun ? "marked as trusted for AutoRun" : "unmarked as trusted") + ".\n\n" + marked.error,
-               kProblemCaption, MB_OK | MB_ICONEXCLAMATION);
+  // The mark makes a double-click start every checked entry, so a save with AutoRun gives it only to a file the
+  // user has said may run: one they trusted already, checked AutoRun for, or named in Save as (a list they make).
+  // A list whose AutoRun only came from the file, a downloaded one say, keeps its permissions: saving its check
+  // marks does not trust it. Without AutoRun the mark goes, which never lets anything start.
+  const bool userAllows =
+      target == SaveTarget::ChosenName || AutoRunAllowed || (opened && IsTrusted(StartFileTrustLevel));
+  if (!autoRun || userAllows) {
+    const TrustMarkResult marked = SetTrustMark(path, autoRun);
+    if (!marked.ok) {
+      MessageBox("The Start File\n" + path + "\nwas saved, but it cannot be " +
+                     (autoRun ? "marked as trusted for AutoRun" : "unmarked as trusted") + ".\n\n" + marked.error,
+                 kProblemCaption, MB_OK | MB_ICONEXCLAMATION);
+    }
   }
   if (opened) {
     StartFileStamp = StampFile(StartFileName, bytes);
@@ -136,5 +143,7 @@ void tarvoTDLGClient::CmFileOpen() {
 void tarvoTDLGClient::CmFileSaveAs() {
   TOpenSaveDialog::TData data = StartFileDialogData(OFN_CREATEPROMPT | OFN_HIDEREADONLY);
   // An empty name would bring this dialog straight back.
-  if (TFileSaveDialog(this, data).Execute() == IDOK && !data.FileName.empty()) SaveStartFile(data.FileName);
+  if (TFileSaveDialog(this, data).Execute() == IDOK && !data.FileName.empty()) {
+    SaveStartFile(data.FileName, SaveTarget::ChosenName);
+  }
 }

@@ -137,7 +137,10 @@ LRESULT tarvoTDLGClient::EvCheckClick(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-void tarvoTDLGClient::CmAutoRun() { ListChanged = 1; }
+void tarvoTDLGClient::CmAutoRun() {
+  ListChanged = 1;
+  if (SendDlgItemMessage(IDC_AUTORUN, BM_GETCHECK) > 0) AutoRunAllowed = true;
+}
 
 void tarvoTDLGClient::CmExitButton() { CloseWindow(IDCANCEL); }
 

@@ -47,6 +47,10 @@ enum tarvoCommandId : int {
   CM_ENTRYOPTIONS = 24351,
 };
 
+// Where a save writes: under the open file's own name (the silent save of changed check marks, the save on
+// closing), or under a name the user picked in Save as.
+enum class SaveTarget { OpenFile, ChosenName };
+
 // What the program hands its main dialog from above: its own full path (for the read-me beside it), the Start File
 // named on the command line ("" for none), and the writing of the settings value that every close does first.
 struct tarvoProgramContext {
@@ -67,7 +71,9 @@ class tarvoTDLGClient : public TDialog {
 
   // Start Files.
   void LoadStartFile(const std::string& path);
-  void SaveStartFile(const std::string& path);
+  // Writes the list to `path` (Save as when it is empty); with AutoRun checked the file is marked trusted only
+  // where the user has said it may run, and a name picked in Save as says so.
+  void SaveStartFile(const std::string& path, SaveTarget target = SaveTarget::OpenFile);
   void CmFileOpen();
   void CmFileSaveAs();
   // File > Start at login: an autostart entry that runs the open Start File when the user logs in.
@@ -121,8 +127,12 @@ class tarvoTDLGClient : public TDialog {
   std::string StartFileName;
   // The open Start File as it was loaded or last saved, to notice another program's change before a save.
   FileStamp StartFileStamp;
-  // Whether the open Start File is one the user trusts to start its entries by itself, as it was when loaded.
+  // Whether the open Start File is one the user trusts to start its entries by itself, as it was when loaded or
+  // last saved.
   StartFileTrust StartFileTrustLevel = StartFileTrust::Unknown;
+  // Whether the user has said since the open file was loaded that it may start by itself: by checking its AutoRun
+  // box or by "Always trust this file". An AutoRun box that only came checked from the file says nothing.
+  bool AutoRunAllowed = false;
   LaunchEntry CurrentEntry;
   // Cleared at the dialog's first non-client paint; the dialog lives as long as the program.
   uint16 FirstNcPaint = 1;

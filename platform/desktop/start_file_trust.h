@@ -1,9 +1,9 @@
 // Whether a Start File marked AutoRun may start its entries by itself, and the mark that says the user trusts it.
 //
-// A file is trusted when it is the user's own and marked executable for its owner (u+x), as every file saved with
-// AutoRun is, or when it lies in a folder only the system can write (an installed set). The mark counts only
-// where nobody else can change the file or swap it: a file that others may write, or that lies in a folder others
-// may write, is never trusted by its mark alone.
+// A file is trusted when it is the user's own and marked executable for its owner (u+x), as a list the user makes
+// and saves with AutoRun is, or when it lies in a folder only the system can write (an installed set). The mark
+// counts only where nobody else can change the file or swap it: a file that others may write, or that lies in a
+// folder others may write, is never trusted by its mark alone.
 #pragma once
 
 #include <cstdint>

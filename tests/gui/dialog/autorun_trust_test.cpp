@@ -1,5 +1,6 @@
 // AutoRun of the real main dialog for files the user does or does not trust: the question, its answers, and the
-// mark that saving gives a file with AutoRun. Message boxes and file dialogs answer through their seams.
+// mark that saving gives a file with AutoRun where the user said it may run. Message boxes and file dialogs answer
+// through their seams.
 #include <QCheckBox>
 #include <QTest>
 
@@ -20,6 +21,7 @@
 #include "platform/shell/shell.h"
 #include "support/dialog_fixture.h"
 #include "support/file_bytes.h"
+#include "support/list_box_host.h"
 
 namespace {
 
@@ -194,9 +196,9 @@ TEST_F(AutoRunTrustTest, AFileOpenedLaterNeitherAsksNorStarts) {
   EXPECT_FALSE(DialogClosed());
 }
 
-// The mark follows the AutoRun box through Save as, the silent save of changed check marks and the save on
-// closing, and the other permissions stay as they were.
-TEST_F(AutoRunTrustTest, SavingMarksTheFileExactlyWhenAutoRunIsChecked) {
+// Save as marks a file saved with AutoRun and unmarks one saved without, and the other permissions stay as they
+// were.
+TEST_F(AutoRunTrustTest, SaveAsMarksTheFileExactlyWhenAutoRunIsChecked) {
   const fs::path file = root_ / "made.STR";
   const fs::path copy = root_ / "copy.STR";
   WriteBytes(file, FormatStartFile(false, {Item("/bin/a", false)}));
@@ -216,26 +218,85 @@ TEST_F(AutoRunTrustTest, SavingMarksTheFileExactlyWhenAutoRunIsChecked) {
   chosen.push_back(file.string());
   Command(CM_FILESAVEAS);
   EXPECT_EQ(Mode(file), 0640u) << "saved without AutoRun";
+}
 
-  // An AutoRun file copied in, opened by File > Open... (which starts nothing) and saved silently on Exit.
-  const fs::path copiedIn = AutoRunFile("copied.STR", 0604);
-  chosen.push_back(copiedIn.string());
-  Command(CM_FILEOPEN);
-  Command(CM_CHECKALL);
+// The saves under the open file's own name, of a file opened by File > Open... (which starts nothing): with
+// AutoRun they mark the file only where the user has said it may run (it was trusted already, or the user checked
+// the box), never for an AutoRun box that came checked from the file. Without AutoRun the mark always goes.
+TEST_F(AutoRunTrustTest, SavingItsOwnNameMarksTheFileOnlyWhereTheUserSaidItMayRun) {
+  enum class Save { ChecksOnExit, YesOnExit, SaveAsItself };
+  struct Case {
+    const char* name;
+    mode_t mode;
+    const char* folder;
+    std::vector<int> presses;  // buttons pressed, in order
+    bool checkAll;
+    Save save;
+    mode_t modeAfter;
+  };
+  const Case cases[] = {
+      {"copied in, check marks saved on Exit", 0604, "", {}, true, Save::ChecksOnExit, 0604},
+      {"copied in, edited list saved after Yes", 0644, "", {IDC_MOVEDOWN}, false, Save::YesOnExit, 0644},
+      {"copied in, AutoRun checked by the user", 0604, "", {IDC_AUTORUN, IDC_AUTORUN}, true, Save::YesOnExit, 0704},
+      {"copied in, written by Save as onto itself", 0604, "", {}, true, Save::SaveAsItself, 0704},
+      {"marked by hand, AutoRun cleared, saved after Yes", 0744, "", {IDC_AUTORUN}, false, Save::YesOnExit, 0644},
+      {"others can change it, AutoRun cleared", 0744, "shared", {IDC_AUTORUN}, false, Save::YesOnExit, 0644},
+      {"others can change it, check marks saved on Exit", 0644, "shared", {}, true, Save::ChecksOnExit, 0644},
+  };
+  fs::create_directories(root_ / "shared");
+  ASSERT_EQ(chmod((root_ / "shared").c_str(), 0777), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start({});
+    const fs::path file = AutoRunFile("opened.STR", c.mode, c.folder);
+    chosen.push_back(file.string());
+    Command(CM_FILEOPEN);
+    ASSERT_EQ(dialog->StartFileName, file.string());
+    for (int id : c.presses) Press(id);
+    if (c.checkAll) Command(CM_CHECKALL);
+    if (c.save == Save::SaveAsItself) {
+      chosen.push_back(file.string());
+      Command(CM_FILESAVEAS);
+    }
+    boxes.clear();
+    if (c.save == Save::YesOnExit) answers.push_back(IDYES);
+    Press(IDC_EXIT);
+    ASSERT_TRUE(DialogClosed());
+    EXPECT_EQ(boxes.size(), c.save == Save::YesOnExit ? 1u : 0u);
+    EXPECT_NE(ReadBytes(file), bytes_) << "not saved";
+    EXPECT_EQ(Mode(file), c.modeAfter);
+    EXPECT_TRUE(starts.empty());
+    fs::remove(file);
+  }
+}
+
+// As the user meets it: a downloaded AutoRun file, "Don't start", one check mark clicked, Exit. The check marks
+// are saved, the file stays as untrusted as it came, and the next double-click asks again.
+TEST_F(AutoRunTrustTest, DontStartAndAClickedCheckMarkLeaveTheFileUntrusted) {
+  const fs::path file = AutoRunFile("downloaded.STR", 0644);
+  answers.push_back(2);
+  Start(file);
+  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_FALSE(DialogClosed());
+  const HWND list = dialog->ProgramList->HWindow;
+  const int row = static_cast<int>(dialog->ProgramList->SendMessage(LB_GETITEMHEIGHT));
+  test_support::Shot(list);
+  test_support::Click(list, {row / 2, row + row / 2});  // the check box of the unchecked second entry
+  ASSERT_EQ(dialog->ChecksChanged, 1);
   Press(IDC_EXIT);
   ASSERT_TRUE(DialogClosed());
-  EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(Mode(copiedIn), 0704u);
+  const std::string saved =
+      FormatStartFile(true, {Item("/bin/first", true), Item("/bin/skipped", true), Item("/bin/last", true)});
+  EXPECT_EQ(ReadBytes(file), saved);
+  EXPECT_EQ(Mode(file), 0644u);
+  EXPECT_TRUE(starts.empty());
 
-  // Its AutoRun unchecked, saved on closing after Yes: the mark goes with it.
-  Start({});
-  chosen.push_back(copiedIn.string());
-  Command(CM_FILEOPEN);
-  Press(IDC_AUTORUN);
-  answers.push_back(IDYES);
-  Press(IDC_EXIT);
-  ASSERT_TRUE(DialogClosed());
-  EXPECT_EQ(Mode(copiedIn), 0604u);
+  boxes.clear();
+  answers.push_back(2);
+  Start(file);
+  ASSERT_EQ(boxes.size(), 1u) << "the file is not trusted";
+  EXPECT_EQ(boxes[0].buttons, kThreeButtons);
+  EXPECT_NE(boxes[0].text.find("3 entries"), std::string::npos) << boxes[0].text;
   EXPECT_TRUE(starts.empty());
 }
 

@@ -1,6 +1,7 @@
 // The real program with AutoRun Start Files that the user does or does not trust: which start at once, which ask
 // (on a private X server, answered with xdotool) and which are refused without a display; the mark that Save as
-// gives a file with AutoRun; --run, which always runs. The probe records every start.
+// gives a file with AutoRun, and that saving one the user did not start does not; --run, which always runs. The
+// probe records every start.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -396,6 +397,51 @@ TEST_F(AutoRunTrustOnXTest, StartAllStartsThisTimeAndAlwaysTrustMarksTheFileFirs
   Run({QString::fromStdString(file.string())}, x_.get());
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_EQ(Started(2), both_);
+}
+
+// A file that was not trusted, opened by a double-click and answered "Don't start", then changed and closed: its
+// list is saved, AutoRun and all, but the save does not trust it, so the next double-click asks again. Changed
+// check marks (List > Check all) are saved without a question; an edited command after Yes.
+TEST_F(AutoRunTrustOnXTest, SavingAFileThatWasNotStartedDoesNotTrustIt) {
+  struct Change {
+    const char* name;
+    QStringList keys;
+    bool asks;  // "File as been changed. Save file before closing?"
+  };
+  // From the File menu right to the List menu, whose first item is Check all.
+  for (const Change& change : {Change{"check marks", {"alt+f", "Right", "Return", "Escape"}, false},
+                               Change{"an edited command", {"Tab", "Tab", "End", "x", "Escape"}, true}}) {
+    SCOPED_TRACE(change.name);
+    std::string why;
+    const fs::path file = MakeFile(Kind::CopiedIn, why);
+    Run({QString::fromStdString(file.string())}, x_.get());
+    const auto question = Question(file);
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(x_->Keys(*question, {"Escape"}));
+    const auto main = x_->WaitForWindow("^Brennik Zentrova \\[");
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(WaitUntil([&] { return !x_->HasWindow("^AutoRun$"); }));
+    ASSERT_TRUE(x_->Keys(*main, change.keys));
+    if (change.asks) {
+      const auto save = x_->WaitForWindow("^Warning$");
+      ASSERT_TRUE(save);
+      ASSERT_TRUE(x_->Keys(*save, {"y"}));
+    }
+    EXPECT_EQ(ExitCode(), 0);
+    const std::string saved = ReadBytes(file).value_or("");
+    EXPECT_NE(saved, Bytes(true)) << "the change was not saved";
+    EXPECT_TRUE(ParseStartFile(saved).autoRun);
+    EXPECT_EQ(Mode(file), 0644u) << "the save trusted the file";
+    EXPECT_FALSE(fs::exists(Log()));
+
+    Run({QString::fromStdString(file.string())}, x_.get());
+    const auto again = Question(file);
+    ASSERT_TRUE(again) << "the next double-click does not ask";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(fs::exists(Log())) << "something started before the answer";
+    program_->kill();
+    program_->waitForFinished();
+  }
 }
 
 // A list saved by Save as with AutoRun checked is marked, so it starts at once the next time.
