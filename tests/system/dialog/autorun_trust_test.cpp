@@ -460,6 +460,8 @@ TEST_F(AutoRunTrustOnXTest, AListSavedWithAutoRunStartsAtOnce) {
   ASSERT_TRUE(x_->Type(*save, file.string()));
   ASSERT_TRUE(x_->Keys(*save, {"Return"}));
   ASSERT_TRUE(WaitUntil([&] { return ReadBytes(file) == Bytes(true); })) << "not saved with AutoRun";
+  // The mark follows the new bytes into place a moment later.
+  WaitUntil([&] { return Mode(file) == 0740u; });
   EXPECT_EQ(Mode(file), 0740u);
   ASSERT_TRUE(x_->Keys(*main, {"Escape"}));
   EXPECT_EQ(ExitCode(), 0);
