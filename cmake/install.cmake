@@ -24,7 +24,16 @@ file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/install-links)
 file(CREATE_LINK ../lib/tarvo/tarvo ${PROJECT_BINARY_DIR}/install-links/tarvo SYMBOLIC)
 install(PROGRAMS ${PROJECT_BINARY_DIR}/install-links/tarvo DESTINATION bin)
 
-install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo.1 DESTINATION share/man/man1)
+# The man page is installed compressed, as Debian has it and man reads it; -n keeps the source's name and time out of
+# the file, so that every build makes the same bytes.
+find_program(TARVO_GZIP gzip REQUIRED)
+set(TARVO_MAN_PAGE_GZ ${PROJECT_BINARY_DIR}/man/tarvo.1.gz)
+add_custom_command(OUTPUT ${TARVO_MAN_PAGE_GZ}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/resources/tarvo.1 ${PROJECT_BINARY_DIR}/man/tarvo.1
+  COMMAND ${TARVO_GZIP} -9nf ${PROJECT_BINARY_DIR}/man/tarvo.1
+  DEPENDS ${PROJECT_SOURCE_DIR}/resources/tarvo.1 COMMENT "Compressing the man page" VERBATIM)
+add_custom_target(tarvo_man_page ALL DEPENDS ${TARVO_MAN_PAGE_GZ})
+install(FILES ${TARVO_MAN_PAGE_GZ} DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo-mime.xml DESTINATION share/mime/packages RENAME tarvo.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo.metainfo.xml DESTINATION share/metainfo
   RENAME org.tarvo.tarvo.metainfo.xml)

@@ -29,6 +29,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The type and the handler need the two database tools, and GIO needs their caches to pick the handler. GIO itself,
 # loaded at run time out of dpkg-shlibdeps' sight, comes with libglib2.0-0, which the linked GLib brings in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "shared-mime-info, desktop-file-utils")
+# On a Wayland desktop Qt opens native windows only with its Wayland plugin; without it the launcher runs through
+# XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 find_program(TARVO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TARVO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

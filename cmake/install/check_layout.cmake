@@ -14,7 +14,7 @@ set(failures "")
 set(expected lib/tarvo/tarvo lib/tarvo/tarvo-showstate lib/tarvo/readme.txt share/applications/tarvo.desktop
              share/mime/packages/tarvo.xml share/metainfo/org.tarvo.tarvo.metainfo.xml
              share/icons/hicolor/scalable/apps/tarvo.svg
-             share/icons/hicolor/scalable/mimetypes/application-x-tarvo-startfile.svg share/man/man1/tarvo.1)
+             share/icons/hicolor/scalable/mimetypes/application-x-tarvo-startfile.svg share/man/man1/tarvo.1.gz)
 foreach(size 16 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tarvo.png
                        share/icons/hicolor/${size}x${size}/mimetypes/application-x-tarvo-startfile.png)
@@ -52,6 +52,16 @@ endif()
 find_program(update_mime update-mime-database)
 if(update_mime AND NOT EXISTS "${TARVO_PREFIX}/share/mime/application/x-tarvo-startfile.xml")
   string(APPEND failures "the MIME database of the prefix does not know application/x-tarvo-startfile\n")
+endif()
+
+# man reads the compressed page from the prefix's man folder.
+find_program(man_program man)
+if(man_program)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env MANWIDTH=80 "${man_program}" -M "${TARVO_PREFIX}/share/man" -P cat
+                          tarvo RESULT_VARIABLE result OUTPUT_VARIABLE page ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0 OR NOT page MATCHES "tarvo")
+    string(APPEND failures "man -M <prefix>/share/man tarvo failed (${result}): ${errors}\n")
+  endif()
 endif()
 
 find_program(appstreamcli appstreamcli)

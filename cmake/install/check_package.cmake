@@ -65,10 +65,8 @@ endif()
 set(expected usr/lib/tarvo/tarvo usr/lib/tarvo/tarvo-showstate usr/lib/tarvo/readme.txt
              "usr/bin/tarvo -> ../lib/tarvo/tarvo" usr/share/applications/tarvo.desktop usr/share/mime/packages/tarvo.xml
              usr/share/metainfo/org.tarvo.tarvo.metainfo.xml usr/share/icons/hicolor/48x48/apps/tarvo.png
-             usr/share/icons/hicolor/256x256/apps/tarvo.png)
-if(EXISTS "${TARVO_SOURCE_DIR}/resources/tarvo.1")
-  list(APPEND expected usr/share/man/man1/tarvo.1)
-endif()
+             usr/share/icons/hicolor/256x256/apps/tarvo.png
+             usr/share/man/man1/tarvo.1.gz)
 foreach(path IN LISTS expected)
   string(FIND "${listing}" " ./${path}" at)
   if(at EQUAL -1)
@@ -93,6 +91,11 @@ foreach(needed libqt6widgets6 libglib2.0-0 shared-mime-info desktop-file-utils)
 endforeach()
 if(depends MATCHES "-dev( |,|$)")
   fail("Depends names a development package: ${depends}")
+endif()
+execute_process(COMMAND dpkg-deb -f "${package}" Recommends OUTPUT_VARIABLE recommends
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT recommends MATCHES "(^|, )qt6-wayland( |,|$)")
+  fail("Recommends lacks qt6-wayland: ${recommends}")
 endif()
 
 execute_process(COMMAND dpkg-deb --fsys-tarfile "${package}" COMMAND tar -xO ./usr/share/applications/tarvo.desktop
@@ -123,6 +126,15 @@ else()
     file(STRINGS /usr/share/applications/mimeinfo.cache cached REGEX "^application/x-tarvo-startfile=")
     if(NOT cached MATCHES "tarvo\\.desktop")
       fail("after the install mimeinfo.cache does not name tarvo.desktop for Start Files")
+    endif()
+
+    find_program(man_program man)
+    if(man_program)
+      execute_process(COMMAND "${man_program}" -w tarvo OUTPUT_VARIABLE page OUTPUT_STRIP_TRAILING_WHITESPACE
+                      ERROR_VARIABLE page)
+      if(NOT page STREQUAL "/usr/share/man/man1/tarvo.1.gz")
+        fail("man -w tarvo finds '${page}', not the package's page")
+      endif()
     endif()
 
     # A private desktop on the machine's system folders: an AutoRun Start File opened the way a file manager opens

@@ -70,34 +70,40 @@ std::string MimeFolder() { return UserDataFolder() + "/mime"; }
 std::string ApplicationsFolder() { return UserDataFolder() + "/applications"; }
 std::string MimeAppsFile() { return UserConfigFolder() + "/mimeapps.list"; }
 
+// Entry `id` as the user's default application for Start Files.
+void SetDefaultApplication(const std::string& id) {
+  if (!QDir().mkpath(Path(UserConfigFolder()))) return;
+  WritePrivateProfileString("Default Applications", kStartFileType, id.c_str(), MimeAppsFile().c_str());
+}
+
 // Start Files open in `program`: the MIME type with its globs, the desktop entry that handles it, that entry as the
 // type's default unless `keepDefault`, and the desktop's caches brought up to date. Each step that fails leaves the
 // others to be done; a database whose file could not be written is not brought up to date, which saves a folder
 // that cannot be written the tools' time at every start.
-void RegisterStartFileType(const std::string& program, bool keepDefault = false) {
+void RegisterStartFileType(const std::string& program, bool keepDefault) {
   const std::string mime = MimeFolder();
   const std::string applications = ApplicationsFolder();
   QDir dir;
   const bool package = dir.mkpath(Path(mime + "/packages")) && WriteFile(mime + "/packages/tarvo.xml", kMimePackage);
   const bool entry =
       dir.mkpath(Path(applications)) && WriteFile(applications + "/" + kDesktopId, DesktopEntry(program));
-  if (!keepDefault && dir.mkpath(Path(UserConfigFolder()))) {
-    WritePrivateProfileString("Default Applications", kStartFileType, kDesktopId, MimeAppsFile().c_str());
-  }
+  if (!keepDefault) SetDefaultApplication(kDesktopId);
   if (package) RunTool("update-mime-database", mime);
   if (entry) RunTool("update-desktop-database", applications);
 }
 
-// A per-user registration is written only where the desktop lacks one for `program`: a copy installed system-wide
-// or in ~/.local registers itself, and per-user copies of its files would hide that install's later updates.
-bool RegistrationNeeded(const std::string& program) {
-  return !DesktopOpensTypeWith(kStartFileType, kMimePackageName, program);
-}
-
-// At a later start, with a default the user gave the type (`hasDefault`), any installed entry for `program` is
-// enough: the default stays the user's either way.
-bool CompletionNeeded(const std::string& program, bool hasDefault) {
-  return hasDefault ? !DesktopOffersTypeTo(kStartFileType, kMimePackageName, program) : RegistrationNeeded(program);
+// Start Files open in `program` (or, with `keepDefault`, can be opened with it while a default the user gave the
+// type stays) with as little written for the user as does it: nothing where the desktop does so already; where
+// the desktop knows the type and an installed entry that runs `program` offers it (a copy installed system-wide or
+// in ~/.local registers itself), only that entry as the user's default; a whole per-user registration only where
+// the desktop lacks one for `program`. Per-user copies of an install's files would hide its later updates.
+void OpenStartFilesIn(const std::string& program, bool keepDefault) {
+  if (!keepDefault && DesktopOpensTypeWith(kStartFileType, kMimePackageName, program)) return;
+  if (const auto installed = DesktopEntryOffering(kStartFileType, kMimePackageName, program)) {
+    if (!keepDefault) SetDefaultApplication(*installed);
+    return;
+  }
+  RegisterStartFileType(program, keepDefault);
 }
 
 }  // namespace
@@ -110,7 +116,7 @@ void RealiseSystemBroadcast(UINT msg, WPARAM, LPARAM lParam) {
   if (length >= kValueCapacity - 1) return;
   value.resize(static_cast<std::size_t>(length));
   const std::string program = ProgramOfAssociation(value);
-  if (!program.empty() && RegistrationNeeded(program)) RegisterStartFileType(program);
+  if (!program.empty()) OpenStartFilesIn(program, false);
 }
 
 void CompleteStartFileType(const std::string& program) {
@@ -126,7 +132,7 @@ void CompleteStartFileType(const std::string& program) {
        QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())) {
     return;
   }
-  if (CompletionNeeded(program, hasDefault)) RegisterStartFileType(program, hasDefault);
+  OpenStartFilesIn(program, hasDefault);
 }
 
 std::string QuoteProgramPath(const std::string& path) {

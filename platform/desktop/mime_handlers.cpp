@@ -139,14 +139,19 @@ bool EntryRuns(const std::string& file, const std::string& program) {
   return exec && ExecRunsProgram(*exec, program);
 }
 
-// The entry files of `type` in the desktop's order of preference, each once: the lists' defaults, their added
+struct Handler {
+  std::string id;
+  std::string file;
+};
+
+// The entries of `type` in the desktop's order of preference, each once: the lists' defaults, their added
 // associations, then every installed entry that names the type and no list has removed.
-std::vector<std::string> HandlerFiles(const std::string& type) {
-  std::vector<std::string> files;
+std::vector<Handler> Handlers(const std::string& type) {
+  std::vector<Handler> handlers;
   std::set<std::string> seen;
   const auto add = [&](const std::string& id) {
     if (!seen.insert(id).second) return;
-    if (const auto file = InstalledEntry(id)) files.push_back(*file);
+    if (const auto file = InstalledEntry(id)) handlers.push_back({id, *file});
   };
   const std::vector<std::string> lists = MimeAppsLists();
   for (const std::string& list : lists) {
@@ -172,7 +177,7 @@ std::vector<std::string> HandlerFiles(const std::string& type) {
       if (!removed.count(id)) add(id);
     }
   }
-  return files;
+  return handlers;
 }
 
 // The string escapes of the key-file format undone (\s, \n, \t, \r, \\).
@@ -237,16 +242,17 @@ bool MimeTypeKnown(const std::string& type, const std::string& package) {
 
 bool DesktopOpensTypeWith(const std::string& type, const std::string& package, const std::string& program) {
   if (!MimeTypeKnown(type, package)) return false;
-  const std::vector<std::string> handlers = HandlerFiles(type);
-  return !handlers.empty() && EntryRuns(handlers.front(), program);
+  const std::vector<Handler> handlers = Handlers(type);
+  return !handlers.empty() && EntryRuns(handlers.front().file, program);
 }
 
-bool DesktopOffersTypeTo(const std::string& type, const std::string& package, const std::string& program) {
-  if (!MimeTypeKnown(type, package)) return false;
-  for (const std::string& file : HandlerFiles(type)) {
-    if (EntryRuns(file, program)) return true;
+std::optional<std::string> DesktopEntryOffering(const std::string& type, const std::string& package,
+                                                const std::string& program) {
+  if (!MimeTypeKnown(type, package)) return std::nullopt;
+  for (const Handler& handler : Handlers(type)) {
+    if (EntryRuns(handler.file, program)) return handler.id;
   }
-  return false;
+  return std::nullopt;
 }
 
 bool ExecRunsProgram(const std::string& execValue, const std::string& program) {

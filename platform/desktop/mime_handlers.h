@@ -3,6 +3,7 @@
 // The environment is read at each call.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // The type is in the compiled MIME database of a data folder whose packages/ still holds the shared-mime-info
@@ -15,8 +16,10 @@ bool MimeTypeKnown(const std::string& type, const std::string& package);
 // runs `program`.
 bool DesktopOpensTypeWith(const std::string& type, const std::string& package, const std::string& program);
 
-// The type is known and some installed desktop entry for it, default or not, runs `program`.
-bool DesktopOffersTypeTo(const std::string& type, const std::string& package, const std::string& program);
+// The id ("tarvo.desktop") of the first installed desktop entry for the type, default or not, that runs `program`,
+// where the type is known; nothing otherwise.
+std::optional<std::string> DesktopEntryOffering(const std::string& type, const std::string& package,
+                                                const std::string& program);
 
 // Whether the Exec line of a desktop entry (as it stands in the file) runs `program`: its first word, unquoted,
 // names the same file once symbolic links are resolved; a bare name is looked up on PATH.

@@ -12,6 +12,9 @@ class TCursorScope {
   TCursorScope& operator=(const TCursorScope&) = delete;
   ~TCursorScope();
 
+  // The window of the innermost scope alive; null outside every scope.
+  static QWidget* Window();
+
  private:
   QPointer<QWidget> Previous;
 };

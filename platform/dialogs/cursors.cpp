@@ -23,17 +23,15 @@ std::map<std::string, std::unique_ptr<TCursorRecord>>& LoadedCursors() {
   return cursors;
 }
 
-QPointer<QWidget>& CursorWindow() {
-  static QPointer<QWidget> window;
-  return window;
-}
-
 HCURSOR CurrentCursor = nullptr;
 
 }  // namespace
 
-TCursorScope::TCursorScope(QWidget* window) : Previous(CursorWindow()) { CursorWindow() = window; }
-TCursorScope::~TCursorScope() { CursorWindow() = Previous; }
+QCursor LoadNamedCursor(const char* name) {
+  const TCursorTemplate* cursor = FindCursorResource(name);
+  if (cursor && cursor->shape == TCursorShape::PointingHand) return QCursor(Qt::PointingHandCursor);
+  return QCursor(Qt::ArrowCursor);
+}
 
 HCURSOR LoadCursor(TModule*, const char* name) {
   if (!name || reinterpret_cast<std::uintptr_t>(name) < 0x10000) return nullptr;
@@ -49,7 +47,7 @@ HCURSOR LoadCursor(TModule*, const char* name) {
 HCURSOR SetCursor(HCURSOR cursor) {
   const HCURSOR previous = CurrentCursor;
   CurrentCursor = cursor;
-  if (QWidget* window = CursorWindow()) window->setCursor(cursor ? cursor->cursor : QCursor(Qt::ArrowCursor));
+  if (QWidget* window = TCursorScope::Window()) window->setCursor(cursor ? cursor->cursor : QCursor(Qt::ArrowCursor));
   return previous;
 }
 

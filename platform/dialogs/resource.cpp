@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/dialogs/cursors_p.h"
-
 namespace {
 
 template <class T, class Match>
@@ -31,10 +29,4 @@ const TIconTemplate* FindIconResource(int id) {
 const TCursorTemplate* FindCursorResource(const char* name) {
   if (!name) return nullptr;
   return FindIn(ModuleResources().cursors, [name](const TCursorTemplate& c) { return std::strcmp(c.name, name) == 0; });
-}
-
-QCursor LoadNamedCursor(const char* name) {
-  const TCursorTemplate* cursor = FindCursorResource(name);
-  if (cursor && cursor->shape == TCursorShape::PointingHand) return QCursor(Qt::PointingHandCursor);
-  return QCursor(Qt::ArrowCursor);
 }

@@ -20,15 +20,16 @@
 #include "platform/base/text.h"
 #include "platform/shell/child_reaper_p.h"
 #include "platform/shell/gio_library_p.h"
-#include "platform/shell/pending_starts.h"
 #include "platform/shell/program_spawn_p.h"
+#include "platform/shell/shell_p.h"
 #include "platform/shell/window_state.h"
+
+using namespace shell_detail;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr unsigned kStarted = 33;
 constexpr unsigned kOutOfMemory = 8;
 
 // Ownership of what GLib hands out.
@@ -36,11 +37,6 @@ struct GFreeDeleter {
   void operator()(gpointer p) const { g_free(p); }
 };
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
-
-struct StrvDeleter {
-  void operator()(gchar** v) const { g_strfreev(v); }
-};
-using StrvPtr = std::unique_ptr<gchar*, StrvDeleter>;
 
 struct GObjectDeleter {
   void operator()(gpointer p) const {
@@ -60,6 +56,10 @@ struct GStringListDeleter {
 };
 using GStringListPtr = std::unique_ptr<GList, GStringListDeleter>;
 
+}  // namespace
+
+namespace shell_detail {
+
 std::function<void(const StartRecord&)>& Observer() {
   static std::function<void(const StartRecord&)> observer;
   return observer;
@@ -69,6 +69,10 @@ std::function<std::optional<unsigned>(const StartRecord&)>& Interceptor() {
   static std::function<std::optional<unsigned>(const StartRecord&)> interceptor;
   return interceptor;
 }
+
+}  // namespace shell_detail
+
+namespace {
 
 bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
@@ -100,6 +104,10 @@ bool IsDriveRoot(std::string_view s) {
   return s.size() == 2 || s[2] == '\\' || s[2] == '/';
 }
 
+}  // namespace
+
+namespace shell_detail {
+
 std::string CurrentDirectory() {
   char path[PATH_MAX];
   if (getcwd(path, sizeof path)) return path;
@@ -110,6 +118,10 @@ std::string CurrentDirectory() {
   }
   return {};
 }
+
+}  // namespace shell_detail
+
+namespace {
 
 std::string InFolder(const std::string& folder, const std::string& name) {
   if (!name.empty() && name.front() == '/') return name;
@@ -187,40 +199,7 @@ void DetachChild(gpointer resetSignals) { DetachBeforeExec(*static_cast<const st
 
 }  // namespace
 
-// One start of a batch: what the call was asked and answered, and for a program whose exec is pending, what its
-// child reads until then.
-struct PendingStart {
-  StartRecord record;
-  StartAnswer answer;
-  bool pending = false;
-  std::string startupId;
-  std::string program;
-  std::vector<std::string> words;
-  std::vector<char*> argv;
-  StrvPtr env;
-  std::size_t ticket = 0;
-  pid_t pid = -1;
-};
-
-struct PendingStarts::Batch {
-  IssuedPrograms programs;
-  std::vector<int> resetSignals;
-  bool signalsRead = false;
-  std::vector<std::unique_ptr<PendingStart>> starts;
-  std::size_t collected = 0;
-};
-
-namespace {
-
-// A start carries its own startup-notification id only when a window state is to be applied, so that the helper
-// can tell the new window from others of the same program. In a batch, `batch` and `slot` say where a program's
-// start is issued instead of waited for.
-struct StartContext {
-  std::string startupId;
-  long pid = -1;
-  PendingStarts::Batch* batch = nullptr;
-  PendingStart* slot = nullptr;
-};
+namespace shell_detail {
 
 bool WantsWindowState(int show) {
   return show == SW_MINIMIZE || show == SW_SHOWMINIMIZED || show == SW_SHOWMINNOACTIVE || show == SW_SHOWMAXIMIZED;
@@ -251,6 +230,10 @@ unsigned SpawnErrnoCode(int error) {
       return ERROR_BAD_FORMAT;
   }
 }
+
+}  // namespace shell_detail
+
+namespace {
 
 // As SpawnDetached, without waiting for the exec: the slot keeps what the child reads until then.
 unsigned IssueDetached(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
@@ -426,16 +409,27 @@ unsigned OpenInTextEditor(const std::vector<std::string>& files, StartContext& c
   return LaunchApp(editor.get(), uris, ctx);
 }
 
+}  // namespace
+
+namespace shell_detail {
+
 StartAnswer Answer(unsigned code) { return {code, FailureOfCode(code)}; }
 
-// A program that was found but could not be executed is not executable, whatever the kernel said.
 StartAnswer SpawnAnswer(unsigned code) {
   return {code, code == ERROR_BAD_FORMAT ? StartFailure::NotExecutable : FailureOfCode(code)};
 }
 
+}  // namespace shell_detail
+
+namespace {
+
 StartAnswer SplitAnswer(unsigned code) {
   return {code, code == ERROR_BAD_FORMAT ? StartFailure::UnreadableCommandLine : FailureOfCode(code)};
 }
+
+}  // namespace
+
+namespace shell_detail {
 
 StartAnswer OpenTarget(const char* operation, const std::string& file, const std::string& parameters,
                        StartContext& ctx) {
@@ -509,53 +503,14 @@ std::string& LastStartup() {
   return id;
 }
 
-// Set while a caller waits for a start's window: then every start carries an id, whatever its window state.
 bool& StartupIdForEveryStart() {
   static bool every = false;
   return every;
 }
 
-// The interceptor may answer in place of the start; the observer hears every call with its result.
-// In a batch, the call goes into `slot`, which tells whether its program's exec is pending, and the observer hears
-// it when the batch is collected.
-template <typename Start>
-StartAnswer Perform(StartRecord record, Start&& start, PendingStarts::Batch* batch = nullptr,
-                    PendingStart* slot = nullptr) {
-  const auto interceptor = Interceptor();
-  const std::optional<unsigned> intercepted = interceptor ? interceptor(record) : std::nullopt;
-  StartAnswer answer;
-  LastStarted() = 0;
-  LastStartup().clear();
-  if (intercepted) {
-    answer = Answer(*intercepted);
-  } else {
-    StartContext ctx;
-    ctx.batch = batch;
-    ctx.slot = slot;
-    if (WantsWindowState(record.show) || StartupIdForEveryStart()) ctx.startupId = MakeStartupId();
-    answer = start(ctx);
-    if (answer.code >= 32) {
-      LastStarted() = ctx.pid > 0 ? ctx.pid : 0;
-      LastStartup() = ctx.startupId;
-    }
-    if (slot && slot->pending) {
-      slot->startupId = ctx.startupId;
-    } else if (answer.code >= 32 && WantsWindowState(record.show)) {
-      ApplyShowCommand(ctx.pid, record.show, ctx.startupId);
-    }
-  }
-  if (answer.code >= 32) answer.failure = StartFailure::None;
-  record.result = answer.code;
-  record.failure = answer.failure;
-  if (slot) {
-    slot->record = std::move(record);
-    slot->answer = answer;
-    return answer;
-  }
-  const auto observer = Observer();
-  if (observer) observer(record);
-  return answer;
-}
+}  // namespace shell_detail
+
+namespace {
 
 // The program an application runs: the first word of its command line (GIO's own executable name keeps the
 // Exec line's quotes), looked up on PATH when it is a bare name.
@@ -673,56 +628,6 @@ unsigned FindExecutable(const char* file, const char* directory, std::string* re
   if (found >= 32 && result) *result = program;
   return found;
 }
-
-PendingStarts::PendingStarts() : batch_(std::make_unique<Batch>()) {}
-
-PendingStarts::~PendingStarts() { Collect(); }
-
-PendingStarts::Issued PendingStarts::ShellExecute(HWND, const char* file, const char* directory, int show) {
-  auto slot = std::make_unique<PendingStart>();
-  PendingStart* const at = slot.get();
-  batch_->starts.push_back(std::move(slot));
-  StartRecord record{"ShellExecute", file ? file : "", directory ? directory : "", show, 0};
-  const std::string target = record.target;
-  const StartAnswer answer = Perform(
-      std::move(record), [&](StartContext& ctx) { return OpenTarget(nullptr, target, "", ctx); }, batch_.get(), at);
-  return {batch_->starts.size() - 1, at->pending, answer};
-}
-
-PendingStarts::Issued PendingStarts::WinExec(const char* cmdLine, int show) {
-  auto slot = std::make_unique<PendingStart>();
-  PendingStart* const at = slot.get();
-  batch_->starts.push_back(std::move(slot));
-  StartRecord record{"WinExec", cmdLine ? cmdLine : "", CurrentDirectory(), show, 0};
-  const std::string line = record.target;
-  const StartAnswer answer = Perform(
-      std::move(record), [&](StartContext& ctx) { return RunCommandLine(line, ctx); }, batch_.get(), at);
-  return {batch_->starts.size() - 1, at->pending, answer};
-}
-
-void PendingStarts::Collect() {
-  batch_->programs.Collect();
-  const auto observer = Observer();
-  for (; batch_->collected < batch_->starts.size(); ++batch_->collected) {
-    PendingStart& start = *batch_->starts[batch_->collected];
-    if (start.pending) {
-      const int error = batch_->programs.Error(start.ticket);
-      start.pending = false;
-      start.answer = error == 0 ? StartAnswer{kStarted, StartFailure::None} : SpawnAnswer(SpawnErrnoCode(error));
-      if (error == 0 && WantsWindowState(start.record.show))
-        ApplyShowCommand(start.pid, start.record.show, start.startupId);
-      start.record.result = start.answer.code;
-      start.record.failure = start.answer.failure;
-      // The child has executed or ended: what it read may go.
-      start.env.reset();
-      std::vector<char*>().swap(start.argv);
-      std::vector<std::string>().swap(start.words);
-    }
-    if (observer) observer(start.record);
-  }
-}
-
-StartAnswer PendingStarts::Answer(std::size_t ticket) const { return batch_->starts.at(ticket)->answer; }
 
 void SetStartObserver(std::function<void(const StartRecord&)> observer) { Observer() = std::move(observer); }
 

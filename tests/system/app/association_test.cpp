@@ -423,13 +423,17 @@ std::vector<std::string> FilesUnder(const std::string& folder) {
   return files;
 }
 
+// What the first start writes for the user.
+enum class Written { kNothing, kTheDefault, kAWholeRegistration };
+
 struct InstalledCase {
   const char* name;
   // The Exec line of the installed entry, given this copy's path and the folder of the install.
   std::function<std::string(const std::string& module, const std::string& prefix)> exec;
-  bool mimePackage;   // the install has the MIME package (and its database)
-  bool entriesCache;  // update-desktop-database ran on the install's entries
-  bool perUserWritten;
+  bool mimePackage;       // the install has the MIME package (and its database)
+  bool entriesCache;      // update-desktop-database ran on the install's entries
+  bool otherUserDefault;  // the user's mimeapps.list names another installed program for Start Files
+  Written written;
 };
 
 void PrintTo(const InstalledCase& c, std::ostream* os) { *os << c.name; }
@@ -457,49 +461,65 @@ TEST_P(InstalledTest, APerUserRegistrationOnlyWhereTheInstallDoesNotOpenStartFil
   WriteBytes(prefix + "/applications/tarvo.desktop",
              "[Desktop Entry]\nType=Application\nName=Tarvo\nExec=" + c.exec(module, prefix) +
                  "\nMimeType=application/x-tarvo-startfile;\n");
+  if (c.otherUserDefault) {
+    WriteBytes(prefix + "/applications/other.desktop",
+               "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\n"
+               "MimeType=application/x-tarvo-startfile;\n");
+    WriteBytes(MimeAppsFile(), "[Default Applications]\napplication/x-tarvo-startfile=other.desktop\n");
+  }
   if (c.entriesCache) RunTool("update-desktop-database", {QString::fromStdString(prefix + "/applications")});
+  const std::optional<std::string> mimeAppsBefore = ReadBytes(MimeAppsFile());
 
   AssociateStrFiles(module);
   AssociateStrFiles(module);
 
   EXPECT_EQ(Association(), module + " ^.str");
   EXPECT_EQ(beeps_, std::vector<unsigned>{0xFFFF});
-  if (c.perUserWritten) {
-    EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), "\"" + module + "\" %f");
-    EXPECT_EQ(DefaultApplicationFor(kStartFileType), "tarvo.desktop");
-  } else {
-    EXPECT_EQ(FilesUnder(desktop_.data), std::vector<std::string>{});
-    EXPECT_FALSE(fs::exists(MimeAppsFile()));
-    EXPECT_EQ(DefaultApplicationFor(kStartFileType), "tarvo.desktop");
-    const std::string document = desktop_.root + "/team.STR";
-    WriteBytes(document, "x\r\n");
-    EXPECT_EQ(ContentTypeOf(document), kStartFileType);
+  EXPECT_EQ(DefaultApplicationFor(kStartFileType), "tarvo.desktop");
+  switch (c.written) {
+    case Written::kAWholeRegistration:
+      EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), "\"" + module + "\" %f");
+      break;
+    case Written::kTheDefault:
+      EXPECT_EQ(ReadBytes(MimeAppsFile()), "[Default Applications]\napplication/x-tarvo-startfile=tarvo.desktop\n");
+      [[fallthrough]];
+    case Written::kNothing: {
+      EXPECT_EQ(FilesUnder(desktop_.data), std::vector<std::string>{});
+      if (c.written == Written::kNothing) {
+        EXPECT_EQ(ReadBytes(MimeAppsFile()), mimeAppsBefore);
+      }
+      const std::string document = desktop_.root + "/team.STR";
+      WriteBytes(document, "x\r\n");
+      EXPECT_EQ(ContentTypeOf(document), kStartFileType);
+      break;
+    }
   }
 }
 
 std::string ExecOf(const std::string& program) { return "\"" + program + "\" %f"; }
+const auto kThisProgram = [](const std::string& m, const std::string&) { return ExecOf(m); };
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InstalledTest,
-    testing::Values(InstalledCase{"ThisProgram", [](const std::string& m, const std::string&) { return ExecOf(m); },
-                                  true, true, false},
-                    InstalledCase{"ALinkToThisProgram",
-                                  [](const std::string&, const std::string& p) {
-                                    return ExecOf((fs::path(p).parent_path() / "bin/tarvo").string());
-                                  },
-                                  true, true, false},
-                    InstalledCase{"ItsBareNameOnThePath",
-                                  [](const std::string&, const std::string&) { return std::string("tarvo %f"); }, true,
-                                  true, false},
-                    InstalledCase{"EntriesWithoutTheirCache",
-                                  [](const std::string& m, const std::string&) { return ExecOf(m); }, true, false,
-                                  true},
-                    InstalledCase{"AnotherCopy",
-                                  [](const std::string&, const std::string&) { return ExecOf("/opt/elsewhere/tarvo"); },
-                                  true, true, true},
-                    InstalledCase{"ThisProgramWithoutTheType",
-                                  [](const std::string& m, const std::string&) { return ExecOf(m); }, false, true,
-                                  true}),
+    testing::Values(
+        InstalledCase{"ThisProgram", kThisProgram, true, true, false, Written::kNothing},
+        InstalledCase{"ALinkToThisProgram",
+                      [](const std::string&, const std::string& p) {
+                        return ExecOf((fs::path(p).parent_path() / "bin/tarvo").string());
+                      },
+                      true, true, false, Written::kNothing},
+        InstalledCase{"ItsBareNameOnThePath",
+                      [](const std::string&, const std::string&) { return std::string("tarvo %f"); }, true, true, false,
+                      Written::kNothing},
+        InstalledCase{"ThisProgramWhileTheUserChoseAnother", kThisProgram, true, true, true, Written::kTheDefault},
+        InstalledCase{"EntriesWithoutTheirCache", kThisProgram, true, false, false, Written::kAWholeRegistration},
+        InstalledCase{"AnotherCopy",
+                      [](const std::string&, const std::string&) { return ExecOf("/opt/elsewhere/tarvo"); }, true, true,
+                      false, Written::kAWholeRegistration},
+        InstalledCase{"AnotherCopyWhileTheUserChoseAnother",
+                      [](const std::string&, const std::string&) { return ExecOf("/opt/elsewhere/tarvo"); }, true, true,
+                      true, Written::kAWholeRegistration},
+        InstalledCase{"ThisProgramWithoutTheType", kThisProgram, false, true, false, Written::kAWholeRegistration}),
     [](const testing::TestParamInfo<InstalledCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AssociationTest, ARegistrationAnEarlierStartWroteForThisProgramStays) {

@@ -77,6 +77,35 @@ TEST_F(ProgramTest, StartsWithoutArgumentsAsAFixedSizeWindowCalledZentrova) {
   EXPECT_EQ(program_.state(), QProcess::Running) << "the program waits for the user";
 }
 
+// Docks and task bars match a window to its desktop entry by StartupWMClass; the entry here is the one the program
+// writes for the user at its first start, made from the same file as the installed one.
+TEST_F(ProgramTest, TheWindowsClassIsTheOneItsDesktopEntryNames) {
+  XServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+  env_.insert("DISPLAY", QString::fromStdString(x.Display()));
+  env_.insert("XDG_DATA_DIRS", home_.path() + "/system-data");
+  program_.setProcessEnvironment(env_);
+  program_.start(QString::fromStdString(Program()), {});
+  ASSERT_TRUE(program_.waitForStarted(5000));
+  const std::optional<std::string> window = x.WaitForWindow("^Zentrova$");
+  ASSERT_TRUE(window);
+  const std::string entryFile = Path("data/applications/tarvo.desktop");
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(entryFile); }));
+
+  std::string startupClass;
+  std::ifstream entry(entryFile);
+  for (std::string line; std::getline(entry, line);) {
+    if (line.rfind("StartupWMClass=", 0) == 0) startupClass = line.substr(15);
+  }
+  // WM_CLASS(STRING) = "<instance>", "<class>"
+  const std::string wmClass = Output("xprop", {"-id", QString::fromStdString(*window), "WM_CLASS"}, env_);
+  const std::size_t classAt = wmClass.find("\", \"");
+  ASSERT_NE(classAt, std::string::npos) << wmClass;
+  const std::string windowClass = wmClass.substr(classAt + 4, wmClass.rfind('"') - classAt - 4);
+  EXPECT_FALSE(startupClass.empty());
+  EXPECT_EQ(startupClass, windowClass) << wmClass;
+}
+
 TEST_F(ProgramTest, OnlyTheFirstArgumentIsTheStartFileAndTheCaptionShowsItAsPassed) {
   XServer x;
   if (x.Display().empty()) GTEST_SKIP() << "Xvfb is not installed";
