@@ -1,17 +1,32 @@
 #include "platform/dialogs/file_dialog.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -108,38 +123,189 @@ class FilterModel : public QSortFilterProxyModel {
     invalidateFilter();
   }
 
- protected:
-  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-    if (!files || !Filter || Filter->patterns.empty()) return true;
-    const QModelIndex index = files->index(row, 0, parent);
-    if (files->isDir(index)) return true;
-    const QString name = files->fileName(index);
+  // Whether the filter lets a file (not a folder) of this name through; isExecutable() is asked only when the
+  // name alone does not decide.
+  template <class IsExecutable>
+  bool Passes(const QString& name, IsExecutable isExecutable) const {
+    if (!Filter || Filter->patterns.empty()) return true;
     for (const QRegularExpression& pattern : Filter->patterns) {
       if (pattern.match(name).hasMatch()) return true;
     }
-    return Filter->showsExecutables && files->fileInfo(index).isExecutable();
+    return Filter->showsExecutables && isExecutable();
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (!files) return true;
+    const QModelIndex index = files->index(row, 0, parent);
+    if (files->isDir(index)) return true;
+    return Passes(files->fileName(index), [&] { return files->fileInfo(index).isExecutable(); });
   }
 
  private:
   const FileFilter* Filter = nullptr;
 };
 
+// The entries of a folder that Qt leaves out of its list: files whose names are not UTF-8, by their bytes, sorted
+// by the way they read. Folders among them are left out too: the dialog cannot show what is inside one, as Qt
+// names the folder it shows by text. Hidden names come only with `hidden`.
+std::vector<std::string> UnlistedFiles(const std::string& folder, bool hidden, const FilterModel& filter) {
+  std::vector<std::string> names;
+  DIR* entries = opendir(folder.c_str());
+  if (!entries) return names;
+  while (const dirent* entry = readdir(entries)) {
+    const std::string name = entry->d_name;
+    if (QFile::encodeName(QFile::decodeName(name.c_str())).toStdString() == name) continue;
+    if (!hidden && name.front() == '.') continue;
+    struct stat info {};
+    if (fstatat(dirfd(entries), name.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (!filter.Passes(DecodeBytes(name), [&] { return faccessat(dirfd(entries), name.c_str(), X_OK, 0) == 0; }))
+      continue;
+    names.push_back(name);
+  }
+  closedir(entries);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return DecodeBytes(a).compare(DecodeBytes(b), Qt::CaseInsensitive) < 0;
+  });
+  return names;
+}
+
+// The list of names that are not UTF-8. Enter in it chooses the current name, as a double click does; the key
+// does not go on to the dialog, whose default button would look for the name as Qt reads it.
+class UnlistedNames : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+  std::function<void(QListWidgetItem*)> Choose;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem() && Choose) {
+      Choose(currentItem());
+      event->accept();
+      return;
+    }
+    QListWidget::keyPressEvent(event);
+  }
+};
+
 // The dialog's own version of "ask before creating a file": the question comes while the dialog is still open,
-// so "No" leaves the user in it.
+// so "No" leaves the user in it. Under Qt's list of the folder, a second list shows the files Qt leaves out; one
+// picked there is chosen by the bytes of its name.
 class FileDialog : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
 
   bool CreatePrompt = false;
 
-  void accept() override {
+  // Adds the list of names that are not UTF-8 under the dialog's own list; needs the dialog's own widgets and its
+  // filter model in place.
+  void AddUnlistedNames(const FilterModel* filter) {
+    Filter = filter;
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
+    NameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* files = qobject_cast<QFileSystemModel*>(filter->sourceModel());
+    if (!grid || !splitter || !NameEdit || !files) return;
+    const int at = grid->indexOf(splitter);
+    if (at < 0) return;
+    int splitterRow = 0, unused = 0;
+    grid->getItemPosition(at, &splitterRow, &unused, &unused, &unused);
+
+    // A grid cannot insert a row: what lies below the folder's list moves one row down.
+    struct Placed {
+      QLayoutItem* item;
+      int row, column, rows, columns;
+    };
+    std::vector<Placed> below;
+    for (int i = grid->count() - 1; i >= 0; --i) {
+      Placed placed{};
+      grid->getItemPosition(i, &placed.row, &placed.column, &placed.rows, &placed.columns);
+      if (placed.row <= splitterRow) continue;
+      placed.item = grid->takeAt(i);
+      below.push_back(placed);
+    }
+    for (const Placed& placed : below)
+      grid->addItem(placed.item, placed.row + 1, placed.column, placed.rows, placed.columns);
+
+    Unlisted = new QWidget(this);
+    auto* column = new QVBoxLayout(Unlisted);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(tr("Names that are not UTF-8 text:"), Unlisted);
+    List = new UnlistedNames(Unlisted);
+    List->setObjectName(QStringLiteral("unlistedNames"));
+    label->setBuddy(List);
+    column->addWidget(label);
+    column->addWidget(List);
+    grid->addWidget(Unlisted, splitterRow + 1, 0, 1, grid->columnCount());
+    Unlisted->hide();
+    if (auto* view = findChild<QListView*>(QStringLiteral("listView"))) QWidget::setTabOrder(view, List);
+
+    List->Choose = [this](QListWidgetItem* item) {
+      List->setCurrentItem(item);
+      accept();
+    };
+    connect(List, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { List->Choose(item); });
+    connect(List, &QListWidget::itemSelectionChanged, this, [this] {
+      const QList<QListWidgetItem*> picked = List->selectedItems();
+      if (picked.isEmpty()) return;
+      // Qt takes a name selected in its own list before the one typed.
+      if (auto* view = findChild<QListView*>(QStringLiteral("listView"))) view->selectionModel()->clearSelection();
+      NameEdit->setText(picked.front()->text());
+      // Qt keeps its Open button off for a name it cannot find, as it reads names.
+      if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+        const auto role = acceptMode() == AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save;
+        if (QPushButton* button = buttons->button(role)) button->setEnabled(true);
+      }
+    });
+    connect(NameEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+      const QList<QListWidgetItem*> picked = List->selectedItems();
+      if (!picked.isEmpty() && picked.front()->text() != text) List->clearSelection();
+    });
+    connect(files, &QFileSystemModel::rootPathChanged, this, [this] { RefreshUnlisted(); });
+  }
+
+  // Lists anew the names that are not UTF-8 of the folder shown, as the filter in effect lets them through.
+  void RefreshUnlisted() {
+    if (!List) return;
+    Folder = QFile::encodeName(directory().absolutePath()).toStdString();
+    List->clear();
+    for (const std::string& name : UnlistedFiles(Folder, (filter() & QDir::Hidden) != 0, *Filter)) {
+      auto* item = new QListWidgetItem(DecodeBytes(name), List);
+      item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+    }
+    if (List->count() > 0) {
+      const int rows = std::min(List->count(), 4);
+      List->setFixedHeight(rows * List->sizeHintForRow(0) + 2 * List->frameWidth());
+    }
+    Unlisted->setVisible(List->count() > 0);
+  }
+
+  // The full path of the name picked from the list of names that are not UTF-8, as bytes, while the name field
+  // still shows that name.
+  std::optional<std::string> Picked() const {
+    if (!List || !NameEdit) return std::nullopt;
+    const QList<QListWidgetItem*> picked = List->selectedItems();
+    if (picked.isEmpty() || picked.front()->text() != NameEdit->text()) return std::nullopt;
+    return (Folder == "/" ? "" : Folder) + "/" + picked.front()->data(Qt::UserRole).toByteArray().toStdString();
+  }
+
+  // The chosen path as the bytes of the file system; empty when there is none.
+  std::string Chosen() const {
+    if (std::optional<std::string> picked = Picked()) return *picked;
     const QString path = selectedFiles().value(0);
+    return path.isEmpty() ? std::string() : ToOnDisk(AbsolutePath(path)).bytes;
+  }
+
+  void accept() override {
+    const std::optional<std::string> picked = Picked();
+    const QString path = picked ? DecodeBytes(*picked) : selectedFiles().value(0);
     if (path.isEmpty()) {
       QFileDialog::accept();
       return;
     }
-    const OnDiskPath onDisk = ToOnDisk(AbsolutePath(path));
+    const OnDiskPath onDisk = picked ? OnDiskPath{*picked} : ToOnDisk(AbsolutePath(path));
     if (onDisk.ambiguous) {
       QMessageBox::warning(this, windowTitle(),
                            tr("%1\nMore than one file in this folder has a name that reads this way.\nRename one of "
@@ -159,12 +325,26 @@ class FileDialog : public QFileDialog {
       }
     }
     // Qt looks for the file by its text and would call a file whose name is not UTF-8 missing.
-    if (exists && !S_ISDIR(info.st_mode) && !QFileInfo::exists(path)) {
+    if (exists && !S_ISDIR(info.st_mode) && (picked || !QFileInfo::exists(path))) {
       QDialog::accept();
       return;
     }
     QFileDialog::accept();
   }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QFileDialog::showEvent(event);
+    RefreshUnlisted();
+  }
+
+ private:
+  const FilterModel* Filter = nullptr;
+  QLineEdit* NameEdit = nullptr;
+  QWidget* Unlisted = nullptr;
+  UnlistedNames* List = nullptr;
+  // The folder whose names the list shows, as bytes.
+  std::string Folder;
 };
 
 int Run(FileDialogKind kind, TWindow* parent, TOpenSaveDialog::TData& data) {
@@ -206,6 +386,7 @@ int Run(FileDialogKind kind, TWindow* parent, TOpenSaveDialog::TData& data) {
   };
   auto* model = new FilterModel(&dialog);
   dialog.setProxyModel(model);
+  dialog.AddUnlistedNames(model);
   if (!filters.empty()) {
     dialog.setNameFilters(names);
     const int first =
@@ -213,18 +394,19 @@ int Run(FileDialogKind kind, TWindow* parent, TOpenSaveDialog::TData& data) {
     dialog.selectNameFilter(names[first]);
     model->SetFilter(&filters[static_cast<std::size_t>(first)]);
     QObject::connect(&dialog, &QFileDialog::filterSelected, model,
-                     [&filters, &indexOfShown, model](const QString& shown) {
+                     [&filters, &indexOfShown, model, &dialog](const QString& shown) {
                        const int at = indexOfShown(shown);
                        model->SetFilter(at >= 0 ? &filters[static_cast<std::size_t>(at)] : nullptr);
+                       dialog.RefreshUnlisted();
                      });
   }
   if (!data.FileName.empty()) dialog.selectFile(QFile::decodeName(data.FileName.c_str()));
 
   if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
-  const QString chosen = dialog.selectedFiles().value(0);
-  if (chosen.isEmpty()) return IDCANCEL;
+  const std::string chosen = dialog.Chosen();
+  if (chosen.empty()) return IDCANCEL;
   // The whole path goes back, however long: the caller decides what a path too long for it means.
-  data.FileName = ToOnDisk(AbsolutePath(chosen)).bytes;
+  data.FileName = chosen;
   if (const int at = indexOfShown(dialog.selectedNameFilter()); at >= 0) data.FilterIndex = at + 1;
   return IDOK;
 }

@@ -3,6 +3,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -34,5 +35,26 @@ inline void ChooseTyped(QFileDialog* chooser, const QString& name) {
   ASSERT_NE(edit, nullptr);
   edit->setText(name);
   QTest::keyClick(edit, Qt::Key_Return);
+  if (chooser->isVisible()) chooser->reject();
+}
+
+// Picks `name` with a click from the dialog's list of names that are not UTF-8, which Qt's own list leaves out, and
+// presses Enter there; a dialog that is still open is cancelled.
+inline void ChoosePicked(QFileDialog* chooser, const QString& name) {
+  [&] {
+    auto* list = chooser->findChild<QListWidget*>("unlistedNames");
+    ASSERT_NE(list, nullptr);
+    const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << name.toStdString() << " is not listed";
+    QPoint at;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          at = list->visualItemRect(items.front()).center();
+          return list->isVisible() && list->viewport()->rect().contains(at);
+        },
+        5000));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::keyClick(list, Qt::Key_Return);
+  }();
   if (chooser->isVisible()) chooser->reject();
 }

@@ -584,7 +584,8 @@ TEST_F(StartFileTest, SaveAsElsewhereAndDeletedFileAreNotQuestioned) {
 }
 
 // A Start File whose name is not UTF-8 (a Latin-1 "e" with an accent) is opened, saved and saved onto under the
-// bytes of its name, through the real file dialog, and its name shows as the program shows such text.
+// bytes of its name, through the real file dialog, typed in or picked from the dialog's list, and its name shows as
+// the program shows such text.
 TEST_F(StartFileTest, StartFileWhoseNameIsNotUtf8OpensAndSavesUnderItsOwnName) {
   SetFileDialogResponder(nullptr);
   const fs::path file = root_ / "caf\xe9.STR";
@@ -633,6 +634,16 @@ TEST_F(StartFileTest, StartFileWhoseNameIsNotUtf8OpensAndSavesUnderItsOwnName) {
   });
   Command(CM_FILESAVEAS);
   EXPECT_EQ(ReadBytes(root_ / "nov\xc3\xa9.STR"), FormatStartFile(false, Items()));
+
+  // Picked from the dialog's list of names that are not UTF-8, it opens as well.
+  {
+    StrayBoxRefuser strays;
+    WhenModal<QFileDialog>([&](QFileDialog* chooser) { ChoosePicked(chooser, shown); });
+    Command(CM_FILEOPEN);
+    EXPECT_TRUE(strays.texts.isEmpty()) << strays.texts.join("|").toStdString();
+  }
+  EXPECT_EQ(dialog->StartFileName, file.string());
+  EXPECT_EQ(Items(), (std::vector<std::string>{Item("/bin/b", "/", true)}));
 
   // Qt cannot remove it with the rest of the folder.
   fs::remove(file);

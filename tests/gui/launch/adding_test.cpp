@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -310,19 +311,29 @@ TEST_F(AddingTest, AddThroughTheRealFileDialogOpensInTheCurrentFolder) {
   EXPECT_TRUE(boxes.empty());
 }
 
-// Qt's dialog lists no name that is not UTF-8 and hands a typed one back as text; the entry still names the file by
-// the bytes of its name, typed as this program shows it or as Qt reads it.
+// Qt's own list in the dialog leaves out a name that is not UTF-8 and hands a typed one back as text; the entry
+// still names the file by the bytes of its name, typed as this program shows it or as Qt reads it, or picked from
+// the dialog's list of such names.
 TEST_F(AddingTest, AddThroughTheRealFileDialogKeepsTheBytesOfANameThatIsNotUtf8) {
   const fs::path home = fs::current_path();
   const std::string latin1 = Apps() + "caf\xe9 tool";
   std::ofstream(latin1) << "#!/bin/sh\n";
   fs::permissions(latin1, fs::perms::owner_exec, fs::perm_options::add);
-  for (const QString& typed : {QString::fromUtf8("caf\u00e9 tool"), QString::fromUtf8("caf\ufffd tool")}) {
-    SCOPED_TRACE(typed.toStdString());
+  const QString shown = QString::fromUtf8("caf\u00e9 tool");
+  const struct {
+    const char* way;
+    std::function<void(QFileDialog*)> choose;
+  } ways[] = {
+      {"typed as shown", [&](QFileDialog* chooser) { ChooseTyped(chooser, shown); }},
+      {"typed as Qt reads it", [](QFileDialog* chooser) { ChooseTyped(chooser, QString::fromUtf8("caf\ufffd tool")); }},
+      {"picked from the list", [&](QFileDialog* chooser) { ChoosePicked(chooser, shown); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
     fs::current_path(Apps());
     Fill({B}, 0);
     StrayBoxRefuser strays;
-    WhenModal<QFileDialog>([&](QFileDialog* chooser) { ChooseTyped(chooser, typed); });
+    WhenModal<QFileDialog>(way.choose);
     Press(IDC_ADD);
     fs::current_path(home);
     const std::string apps = fs::canonical(Apps()).string() + "/";

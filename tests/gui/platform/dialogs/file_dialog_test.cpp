@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include "platform/application/dialog.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/window/native_window_p.h"
+#include "support/file_dialog_choice.h"
 #include "support/modal_answer.h"
 
 namespace {
@@ -143,6 +145,139 @@ TEST_F(FileDialogTest, SaveAsksBeforeCreatingAddsTheExtensionAndReplacesWithoutA
   ASSERT_EQ(TFileSaveDialog(&owner, replace).Execute(), IDOK);
   EXPECT_EQ(replace.FileName, (root / "old.STR").string());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A folder with files whose names are not UTF-8 (Latin-1 bytes), which Qt leaves out of its list, beside one whose
+// UTF-8 name reads the same as one of them.
+class NamesNotUtf8Test : public FileDialogTest {
+ protected:
+  void SetUp() override {
+    FileDialogTest::SetUp();
+    odd = root / "odd";
+    fs::create_directory(odd);
+    for (const char* name : {"caf\xe9.STR", "caf\xc3\xa9.STR", "r\xe9sum\xe9.txt", ".\xe9.STR"})
+      std::ofstream(odd / name) << "x\n";
+    std::ofstream(odd / "t\xe9") << "x\n";
+    fs::permissions(odd / "t\xe9", fs::perms::owner_exec, fs::perm_options::add);
+    fs::create_directory(odd / "d\xe9.STR");
+  }
+  // Qt cannot remove these names with the rest of the folder.
+  void TearDown() override { fs::remove_all(odd); }
+
+  static QListWidget* List(QFileDialog* chooser) { return chooser->findChild<QListWidget*>("unlistedNames"); }
+  // What the list of names that are not UTF-8 shows; nothing while it is hidden.
+  static QStringList Unlisted(QFileDialog* chooser) {
+    QStringList names;
+    QListWidget* list = List(chooser);
+    if (!list || !list->isVisible()) return names;
+    for (int row = 0; row < list->count(); ++row) names << list->item(row)->text();
+    return names;
+  }
+
+  static constexpr const char* kFilter = "Start Files|*.STR|Program|*.exe;*.com;*.bat|All files|*.*|";
+  fs::path odd;
+};
+
+const QString kCafe = QString::fromUtf8("caf\u00e9.STR");
+const QString kResume = QString::fromUtf8("r\u00e9sum\u00e9.txt");
+const QString kTe = QString::fromUtf8("t\u00e9");
+
+// The extra list holds the files Qt leaves out, as the filter in effect lets them through and by the way this
+// program reads such names; no folder and no hidden name. It follows the filter and the folder, and is not there in
+// a folder without such names.
+TEST_F(NamesNotUtf8Test, FilesQtLeavesOutAreListedApartForTheFilterAndTheFolderShown) {
+  TOpenSaveDialog::TData data(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kFilter, nullptr, odd.c_str(), "*", 2550);
+  Names qtLists;
+  QStringList startFiles, programs, all, parent, back;
+  bool absentInParent = false, typesInName = false;
+  StrayBoxRefuser strays;
+  WhenModal<QFileDialog>([&](QFileDialog* chooser) {
+    qtLists = Listed(chooser, {"caf\xc3\xa9.STR"});
+    startFiles = Unlisted(chooser);
+    typesInName = chooser->focusWidget() == chooser->findChild<QLineEdit*>("fileNameEdit");
+    ChooseNextFilter(chooser);
+    programs = Unlisted(chooser);
+    ChooseNextFilter(chooser);
+    all = Unlisted(chooser);
+    Accept(chooser, "..");
+    (void)Listed(chooser, {"sub", "odd", "TOOL.EXE", "run.bat", "tool", "notes.txt", "old.STR"});
+    parent = Unlisted(chooser);
+    absentInParent = !List(chooser)->isVisible() && List(chooser)->count() == 0;
+    Accept(chooser, "odd");
+    back = Unlisted(chooser);
+    chooser->reject();
+  });
+  EXPECT_EQ(TFileOpenDialog(&owner, data).Execute(), IDCANCEL);
+  EXPECT_EQ(qtLists, (Names{"caf\xc3\xa9.STR"}));
+  EXPECT_EQ(startFiles, (QStringList{kCafe}));
+  EXPECT_TRUE(typesInName) << "the name field keeps the focus";
+  EXPECT_EQ(programs, (QStringList{kTe}));
+  EXPECT_EQ(all, (QStringList{kCafe, kResume, kTe}));
+  EXPECT_EQ(parent, QStringList{});
+  EXPECT_TRUE(absentInParent);
+  EXPECT_EQ(back, all);
+  EXPECT_TRUE(strays.texts.isEmpty()) << strays.texts.join("|").toStdString();
+}
+
+// A name picked from that list comes back as the bytes of the file on disk, though a UTF-8 name beside it reads
+// the same and a name without a dot would otherwise get the default extension. The pick fills in the name field;
+// Enter in the list, a double click, Enter in the name field or the dialog's Open or Save button chooses it.
+TEST_F(NamesNotUtf8Test, NamePickedFromTheListComesBackAsItsBytes) {
+  enum class How { EnterInList, DoubleClick, EnterInNameField, Button };
+  const struct {
+    FileDialogKind kind;
+    int filterIndex;
+    QString shown;
+    std::string bytes;
+    How how;
+  } cases[] = {
+      {FileDialogKind::Open, 1, kCafe, "caf\xe9.STR", How::EnterInList},
+      {FileDialogKind::Open, 3, kTe, "t\xe9", How::DoubleClick},
+      {FileDialogKind::Open, 3, kResume, "r\xe9sum\xe9.txt", How::Button},
+      {FileDialogKind::Save, 1, kCafe, "caf\xe9.STR", How::EnterInNameField},
+      {FileDialogKind::Save, 3, kTe, "t\xe9", How::Button},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown.toStdString() + " way " + std::to_string(static_cast<int>(c.how)));
+    const bool open = c.kind == FileDialogKind::Open;
+    TOpenSaveDialog::TData data(open ? OFN_FILEMUSTEXIST | OFN_HIDEREADONLY : OFN_CREATEPROMPT | OFN_HIDEREADONLY,
+                                kFilter, nullptr, odd.c_str(), "STR", 2550, c.filterIndex);
+    StrayBoxRefuser strays;
+    QString nameField;
+    WhenModal<QFileDialog>([&](QFileDialog* chooser) {
+      QListWidget* list = List(chooser);
+      auto* edit = chooser->findChild<QLineEdit*>("fileNameEdit");
+      const QList<QListWidgetItem*> items = list->findItems(c.shown, Qt::MatchExactly);
+      if (items.size() == 1 && QTest::qWaitFor([&] { return list->viewport()->height() > 0; }, 5000)) {
+        const QPoint at = list->visualItemRect(items.front()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        nameField = edit->text();
+        switch (c.how) {
+          case How::EnterInList:
+            QTest::keyClick(list, Qt::Key_Return);
+            break;
+          case How::DoubleClick:
+            // The click before is the first half of it.
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            break;
+          case How::EnterInNameField:
+            QTest::keyClick(edit, Qt::Key_Return);
+            break;
+          case How::Button:
+            QTest::mouseClick(chooser->findChild<QDialogButtonBox*>("buttonBox")
+                                  ->button(open ? QDialogButtonBox::Open : QDialogButtonBox::Save),
+                              Qt::LeftButton);
+            break;
+        }
+      }
+      if (chooser->isVisible()) chooser->reject();
+    });
+    const int answer = open ? TFileOpenDialog(&owner, data).Execute() : TFileSaveDialog(&owner, data).Execute();
+    ASSERT_EQ(answer, IDOK);
+    EXPECT_EQ(data.FileName, (odd / c.bytes).string());
+    EXPECT_EQ(nameField, c.shown);
+    EXPECT_TRUE(strays.texts.isEmpty()) << strays.texts.join("|").toStdString();
+  }
 }
 
 }  // namespace
