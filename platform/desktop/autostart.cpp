@@ -14,6 +14,31 @@ namespace {
 constexpr std::string_view kPrefix = "tarvo-";
 constexpr std::string_view kSuffix = ".desktop";
 
+// Desktop entries are UTF-8 text: a name in another encoding cannot be written into one, and the session start
+// would pass the entry over without a word.
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    unsigned long code = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    // Overlong forms, UTF-16 surrogates and values past U+10FFFF are not UTF-8.
+    static constexpr unsigned long kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+    i += length;
+  }
+  return true;
+}
+
 // A value of a string key: the file format's escapes, and no line break that would end the line.
 std::string EntryValue(std::string_view text) {
   std::string value;
@@ -100,6 +125,12 @@ AutostartResult AddAutostartEntry(const std::string& program, const std::string&
 
   const std::string stem = folder + "/" + std::string(kPrefix) + FileName(startFile);
   std::string path = stem + std::string(kSuffix);
+  if (!IsUtf8(startFile) || !IsUtf8(program)) {
+    return {false, path,
+            std::string("A login entry can only name files whose names are UTF-8 text, and the path of ") +
+                (IsUtf8(startFile) ? "this program" : "this Start File") +
+                " is not. Save the list under another name (Save as) to start it at login."};
+  }
   for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path, error)); ++n) {
     const FileReadResult existing = ReadWholeFile(path);
     if (existing.ok && RunsStartFile(existing.bytes, startFile)) break;

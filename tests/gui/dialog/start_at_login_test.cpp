@@ -175,17 +175,36 @@ TEST_F(StartAtLoginTest, AStartFileOfTheSameNameElsewhereGetsAnEntryOfItsOwn) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// An entry that cannot be written is reported and nothing is left behind: a file where the folder should be, and a
+// Start File whose name is not UTF-8 text, which a desktop entry cannot hold (the session start would pass such an
+// entry over without a word).
 TEST_F(StartAtLoginTest, AnEntryThatCannotBeWrittenIsReported) {
-  std::ofstream(sandbox.root + "/work.STR") << "";
-  // A file where the folder should be.
-  std::ofstream(AutostartFolderPath()) << "";
-  Open(sandbox.root + "/work.STR");
-  ASSERT_TRUE(frame->RouteCommand(CM_STARTATLOGIN));
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, "Start at login");
-  EXPECT_EQ(boxes[0].text.rfind("Cannot write the login entry\n" + AutostartFolderPath() + "\n\n", 0), 0u)
-      << boxes[0].text;
-  EXPECT_FALSE(StartAtLoginItem()->isChecked());
+  struct Case {
+    const char* name;
+    std::string startFile;
+    bool folderIsAFile;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"the folder is a file", sandbox.root + "/work.STR", true, ""},
+      {"a name that is not UTF-8", sandbox.root + "/caf\xE9.STR", false,
+       "A login entry can only name files whose names are UTF-8 text, and the path of this Start File is not."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(AutostartFolderPath());
+    if (c.folderIsAFile) std::ofstream(AutostartFolderPath()) << "";
+    std::ofstream(c.startFile) << "";
+    Open(c.startFile);
+    boxes.clear();
+    ASSERT_TRUE(frame->RouteCommand(CM_STARTATLOGIN));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Start at login");
+    EXPECT_EQ(boxes[0].text.rfind("Cannot write the login entry\n" + AutostartFolderPath(), 0), 0u) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(c.reason), std::string::npos) << boxes[0].text;
+    EXPECT_FALSE(StartAtLoginItem()->isChecked());
+    EXPECT_TRUE(!fs::is_directory(AutostartFolderPath()) || fs::is_empty(AutostartFolderPath()));
+  }
 }
 
 }  // namespace
