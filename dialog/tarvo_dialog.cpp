@@ -1,8 +1,11 @@
 #include "dialog/tarvo_dialog.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "controls/qel_check_list.h"
+#include "launch/start_entry.h"
 #include "platform/dialogs/drag_drop.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/drawing/gdi.h"
@@ -146,11 +149,14 @@ void tarvoTDLGClient::CmExitButton() { CloseWindow(IDCANCEL); }
 
 void tarvoTDLGClient::CmBasicHelp() { MessageBox(kBasicHelpText, "Info", MB_OK); }
 
-std::string ReadMeCommand(const std::string& modulePath) {
+std::string ReadMePath(const std::string& modulePath) {
   // The program's folder, up to its last separator; nothing of a path without one.
   const std::size_t slash = modulePath.find_last_of("/\\");
-  const std::string path =
-      (slash == std::string::npos ? std::string() : modulePath.substr(0, slash + 1)) + "readme.txt";
+  return (slash == std::string::npos ? std::string() : modulePath.substr(0, slash + 1)) + "readme.txt";
+}
+
+std::string ReadMeCommand(const std::string& modulePath) {
+  const std::string path = ReadMePath(modulePath);
   // Quoted, so that a folder with blanks or quotes still names one file.
   std::string quoted = "'";
   for (char c : path) {
@@ -164,7 +170,23 @@ std::string ReadMeCommand(const std::string& modulePath) {
   return "Notepad.exe " + quoted;
 }
 
-void tarvoTDLGClient::CmReadMe() { WinExec(ReadMeCommand(Program.ModulePath).c_str(), SW_SHOWNORMAL); }
+void tarvoTDLGClient::CmReadMe() {
+  const StartAnswer answer = WinExecAnswer(ReadMeCommand(Program.ModulePath).c_str(), SW_SHOWNORMAL);
+  if (answer.code >= 32) return;
+  // A menu item that does nothing at all would leave the user guessing. "Not found" may be the file or the editor
+  // ("Notepad.exe" stands for the desktop's text editor), so the two are told apart here.
+  const std::string path = ReadMePath(Program.ModulePath);
+  std::string reason;
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    reason = "The file does not exist.";
+  } else if (answer.failure == StartFailure::NotFound) {
+    reason = "No text editor was found: no application opens plain text.";
+  } else {
+    reason = std::string("The text editor could not be started: ") + StartFailureReason(answer.failure) + ".";
+  }
+  MessageBox("Cannot open the read-me file\n" + path + "\n\n" + reason, "ReadMe", MB_OK | MB_ICONEXCLAMATION);
+}
 
 bool tarvoTDLGClient::CanClose() {
   if (Program.WriteSettings) Program.WriteSettings();

@@ -150,5 +150,6 @@ const char* ShowModeLimit(ShowModeReach reach);
 
 // The text of Help > Basic Help.
 extern const char* const kBasicHelpText;
-// The command line that opens "readme.txt" beside the program at `modulePath` in the text editor.
+// "readme.txt" beside the program at `modulePath`, and the command line that opens it in the text editor.
+std::string ReadMePath(const std::string& modulePath);
 std::string ReadMeCommand(const std::string& modulePath);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+
+#include <fstream>
+#include <string>
 
 #include "platform/base/xmsg.h"
 #include "platform/dialogs/file_dialog.h"
@@ -131,6 +135,30 @@ TEST_F(MainWindowTest, BasicHelpShowsTheUsageText) {
             "(*.LNK)\n2) Save your choiches.\n3) Click Exit button.\n4) Double click the file just created.\n5) Click "
             "'Start all' button.\n\nUSE:\nDouble click your saved file, then click 'Start all' button.\n\nWarning:\n"
             "Some applications (like Netscape) don't allow 'Start as: Minimized'\n\n");
+}
+
+// Help > ReadMe... that cannot open the file says why instead of doing nothing: the file is missing, or the
+// sandbox's desktop has no text editor (no application for plain text).
+TEST_F(MainWindowTest, ReadMeThatCannotBeOpenedIsReported) {
+  struct Case {
+    const char* name;
+    bool fileThere;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"no read-me file", false, "The file does not exist."},
+                        Case{"no text editor", true, "No text editor was found: no application opens plain text."}}) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = sandbox.root + "/" + (c.fileThere ? "with" : "without");
+    QDir().mkpath(QString::fromStdString(folder));
+    if (c.fileThere) std::ofstream(folder + "/readme.txt") << "Read me.\n";
+    StartProgram("", folder + "/tarvo");
+    boxes.clear();
+    frame->RouteCommand(CM_READ_ME);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "ReadMe");
+    EXPECT_EQ(boxes[0].owner, dialog->HWindow);
+    EXPECT_EQ(boxes[0].text, "Cannot open the read-me file\n" + folder + "/readme.txt\n\n" + c.reason);
+  }
 }
 
 TEST_F(MainWindowTest, EditsAndListAreWhiteAndEverythingElseButtonFace) {
