@@ -18,8 +18,10 @@
 // With --await-window PID SECONDS [STARTUP-ID]: waits at most SECONDS for that program's first application window,
 // found as the show commands find it (PID may be 0 when a startup id is given), and writes "mapped" and a line
 // break to standard output when it is there; the launcher holds back the next entry of a run until then; the window
-// counts once it is mapped, whether a window manager runs or not. Exit status: 0 the window came, 1 it did not come
-// in time, 2 bad arguments, 3 nothing to find it by or no X11 display (the launcher then waits the whole time).
+// counts once it is mapped, whether a window manager runs or not. Its standard input comes from the launcher too:
+// once that reaches its end (the launcher stopped waiting, was cancelled, or ended in whatever way), the watch is
+// over at once. Exit status: 0 the window came, 1 it did not come in time or the launcher stopped waiting, 2 bad
+// arguments, 3 nothing to find it by or no X11 display (the launcher then waits the whole time).
 //
 // TARVO_SHOWSTATE_TIMEOUT_MS bounds each watcher's wait (15 s unless set); a watcher still there a moment after it
 // ends with status 1 even when the display has stopped answering, and the dispatcher ends that long after the last
@@ -142,6 +144,8 @@ int AwaitWindow(const std::vector<std::string>& words) {
   ProcessFamily family(request.pid);
   WindowWatcher watcher(family, request.startupId, WindowChange::Notice);
   if (!watcher.Connect()) return kNotApplicable;
+  // Nobody is left to tell once the launcher has given up the wait; watching on would only keep us for nothing.
+  watcher.EndWhenClosed(STDIN_FILENO);
   if (!watcher.Run(started + wait)) return kGaveUp;
   const char mapped[] = "mapped\n";
   if (write(STDOUT_FILENO, mapped, sizeof mapped - 1) < 0) return kGaveUp;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -173,9 +174,18 @@ bool WindowWatcher::Run(Clock::time_point deadline) {
 
     xcb_flush(connection_);
     const auto wait = std::chrono::duration_cast<milliseconds>(wake - now).count() + 1;
-    pollfd watch{fd, POLLIN, 0};
-    poll(&watch, 1, static_cast<int>(std::clamp<long long>(wait, 1, 60000)));
+    // poll() passes over a negative descriptor.
+    pollfd watch[2] = {{fd, POLLIN, 0}, {endWhenClosed_, POLLIN, 0}};
+    if (poll(watch, 2, static_cast<int>(std::clamp<long long>(wait, 1, 60000))) > 0 && watch[1].revents &&
+        Closed(endWhenClosed_))
+      return false;
   }
+}
+
+bool WindowWatcher::Closed(int fd) {
+  char buffer[256];
+  const ssize_t count = read(fd, buffer, sizeof buffer);
+  return count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN);
 }
 
 void WindowWatcher::Handle(const xcb_generic_event_t* event) {

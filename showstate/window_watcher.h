@@ -48,6 +48,10 @@ class WindowWatcher {
   // Watches until a matching window has been changed (true) or `deadline` has passed (false).
   bool Run(Clock::time_point deadline);
 
+  // Has Run() give up at once (false) when `fd`, a descriptor we read, reaches its end or fails: the one who waits
+  // for the window has stopped waiting, or has ended. What is read from it otherwise is passed over.
+  void EndWhenClosed(int fd) { endWhenClosed_ = fd; }
+
  private:
   struct Facts;
 
@@ -64,6 +68,8 @@ class WindowWatcher {
   bool Achieved(const Facts& facts) const;
   void Request(xcb_window_t window);
   void Sync();
+  // Whether reading `fd`, which poll() found ready, shows its end or an error.
+  static bool Closed(int fd);
 
   ProcessFamily& family_;
   std::string startupId_;
@@ -86,4 +92,5 @@ class WindowWatcher {
   xcb_window_t target_ = XCB_NONE;
   Clock::time_point requestedAt_;
   bool done_ = false;
+  int endWhenClosed_ = -1;
 };

@@ -235,17 +235,23 @@ FirstWindowWatch::FirstWindowWatch(long pid, const std::string& startupId, int s
   if ((pid < 2 && startupId.empty()) || !IsOneWord(startupId) || seconds <= 0 || !HasX11Display()) return;
   const std::string program = HelperBesideProgram();
   if (program.empty() || access(program.c_str(), X_OK) != 0) return;
+  // One socket is the helper's standard input and output: it reports the window on it, and it ends its watch as
+  // soon as our end closes, which the destructor does and which ending in any way does for us, a kill included.
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+  if (fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0) {
+    close(ends[0]);
+    close(ends[1]);
+    return;
+  }
   std::vector<std::string> arguments{kHelperName, "--await-window", std::to_string(pid < 2 ? 0 : pid),
                                      std::to_string(seconds)};
   if (!startupId.empty()) arguments.push_back(startupId);
   std::vector<char*> argv = SpawnPointers(arguments);
-  // The detached settings close every descriptor above stderr, so the pipe goes in as the standard input and is
-  // moved to the output before the input is set to /dev/null.
+  // The detached settings close every descriptor above stderr, so the socket goes in as the standard input and is
+  // copied to the output from there.
   DetachedSpawnSettings spawn(ends[1]);
   posix_spawn_file_actions_adddup2(&spawn.actions, STDIN_FILENO, STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&spawn.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addchdir_np(&spawn.actions, "/");
   pid_t helper = -1;
   const bool started =
@@ -256,19 +262,20 @@ FirstWindowWatch::FirstWindowWatch(long pid, const std::string& startupId, int s
     return;
   }
   ReapWhenEnded(helper);
-  output_ = ends[0];
+  channel_ = ends[0];
 }
 
-// A watch given up early (a cancelled run) leaves the helper to end by itself at its deadline: it may have ended
-// and been reaped already, and its number could belong to another process by now.
+// Closing our end ends the helper's watch, whether the window came or the wait was given up (a cancelled run); the
+// reaper collects it then. It is not signalled: it may have ended and been reaped already, and its number could
+// belong to another process by now.
 FirstWindowWatch::~FirstWindowWatch() {
-  if (output_ >= 0) close(output_);
+  if (channel_ >= 0) close(channel_);
 }
 
 bool FirstWindowWatch::Mapped() {
-  if (mapped_ || output_ < 0) return mapped_;
+  if (mapped_ || channel_ < 0) return mapped_;
   char buffer[64];
-  const ssize_t count = read(output_, buffer, sizeof buffer);
+  const ssize_t count = read(channel_, buffer, sizeof buffer);
   if (count > 0) mapped_ = true;
   return mapped_;
 }

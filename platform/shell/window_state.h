@@ -20,7 +20,8 @@ void ApplyShowCommand(long pid, int show, const std::string& startupId);
 // has just been started, found as ApplyShowCommand finds it: mapped by the process `pid` or one it starts, or
 // carrying `startupId` (a program that hands the start over to a copy of it already running). Where windows cannot
 // be watched (no X11 display, no helper, neither a process nor a startup id), Watching() is false and the window is
-// never reported: the caller waits the whole time.
+// never reported: the caller waits the whole time. The helper ends when the watch does: destroying it ends the
+// helper's watch at once, and so does the end of this process, however it comes.
 class FirstWindowWatch {
  public:
   FirstWindowWatch(long pid, const std::string& startupId, int seconds);
@@ -28,11 +29,11 @@ class FirstWindowWatch {
   FirstWindowWatch(const FirstWindowWatch&) = delete;
   FirstWindowWatch& operator=(const FirstWindowWatch&) = delete;
 
-  bool Watching() const { return output_ >= 0; }
+  bool Watching() const { return channel_ >= 0; }
   // Whether the window has been mapped; never waits.
   bool Mapped();
 
  private:
-  int output_ = -1;
+  int channel_ = -1;  // the helper's standard input and output
   bool mapped_ = false;
 };

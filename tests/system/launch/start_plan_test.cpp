@@ -1,6 +1,7 @@
 // A run of entries with start options, starting real probe programs: the order, the gaps between starts, waiting
 // for a real X11 window (Xvfb with openbox, the window_probe program and the real tarvo-showstate helper), and
-// entries left out while their program runs, a relative one looked for in its own start folder.
+// entries left out while their program runs, a relative one looked for in its own start folder. Also the helper
+// that watches for the window, which ends with the wait however the wait ends.
 #include "launch/start_plan.h"
 
 #include <fcntl.h>
@@ -17,16 +18,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "dialog/start_file_format.h"
 #include "launch/entry_options.h"
 #include "launch/launch_entry.h"
 #include "platform/shell/shell.h"
+#include "support/file_bytes.h"
 #include "support/probe_log.h"
 #include "support/xvfb_start_lock.h"
 
@@ -176,7 +181,8 @@ struct PlanCase {
 
 void PrintTo(const PlanCase& c, std::ostream* out) { *out << c.title; }
 
-class StartPlanTest : public testing::TestWithParam<PlanCase> {
+// A private folder with its own probe log, and the commands of the rows.
+class StartPlanFixture : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home_.isValid());
@@ -213,6 +219,18 @@ class StartPlanTest : public testing::TestWithParam<PlanCase> {
     }
     return {};
   }
+  // The Start File items of the rows.
+  std::vector<std::string> Items(const std::vector<Row>& rows) const {
+    std::vector<std::string> items;
+    for (const Row& row : rows) {
+      LaunchEntry entry;
+      entry.Command = Command(row);
+      entry.Folder = Folder(row);
+      entry.Flags = WithEntryOptions(row.checked ? EntryChecked : 0, row.options);
+      items.push_back(JoinEntry(entry));
+    }
+    return items;
+  }
   // Relative start folders are taken from the current directory at the start.
   std::string Folder(const Row& row) const { return row.program == Program::RelativePrivateProbe ? "app" : ""; }
   fs::path HandOverFile() const { return root_ / "handed-over"; }
@@ -220,6 +238,8 @@ class StartPlanTest : public testing::TestWithParam<PlanCase> {
   QTemporaryDir home_;
   fs::path root_, log_, privateProbe_;
 };
+
+class StartPlanTest : public StartPlanFixture, public testing::WithParamInterface<PlanCase> {};
 
 TEST_P(StartPlanTest, StartsInOrderWithItsWaitsAndSkips) {
   const PlanCase& c = GetParam();
@@ -258,14 +278,7 @@ TEST_P(StartPlanTest, StartsInOrderWithItsWaitsAndSkips) {
                    {}, (root_ / "window-copy.log").string());
   }
 
-  std::vector<std::string> items;
-  for (const Row& row : c.rows) {
-    LaunchEntry entry;
-    entry.Command = Command(row);
-    entry.Folder = Folder(row);
-    entry.Flags = WithEntryOptions(row.checked ? EntryChecked : 0, row.options);
-    items.push_back(JoinEntry(entry));
-  }
+  const std::vector<std::string> items = Items(c.rows);
   const fs::path startedIn = fs::current_path();
   fs::current_path(root_);
   // The order and moments of the starts as the launcher makes them; a probe logs a moment later, when it runs.
@@ -413,5 +426,160 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {}}),
     [](const testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.title); });
+
+// The window-state helpers watching for a window on `display` for a launcher (this test process or the program),
+// whatever their parent is now: one whose launcher has ended is no longer the child of anyone here. A zombie has
+// no arguments left and does not count.
+std::vector<long> WindowWaitHelpersOn(const std::string& display) {
+  const auto words = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> list;
+    for (std::string word; std::getline(in, word, '\0');) list.push_back(word);
+    return list;
+  };
+  std::vector<long> helpers;
+  std::error_code error;
+  for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::vector<std::string> arguments = words(it->path() / "cmdline");
+    if (arguments.size() < 2 || fs::path(arguments[0]).filename() != "tarvo-showstate" ||
+        arguments[1] != "--await-window")
+      continue;
+    const std::vector<std::string> environment = words(it->path() / "environ");
+    if (std::find(environment.begin(), environment.end(), "DISPLAY=" + display) != environment.end())
+      helpers.push_back(std::stol(name));
+  }
+  return helpers;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds within) {
+  const auto until = std::chrono::steady_clock::now() + within;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// Cancels the wait for a window once the helper that watches for it runs, as the progress window's Cancel does.
+class CancellingPacer : public ConsolePacer {
+ public:
+  explicit CancellingPacer(std::string display) : display_(std::move(display)) {}
+  bool Wait(StartWait wait, int seconds, const std::function<bool()>& done) override {
+    if (wait != StartWait::ForWindow) return ConsolePacer::Wait(wait, seconds, done);
+    helperSeen = WaitUntil([this] { return !WindowWaitHelpersOn(display_).empty(); }, 15s);
+    return false;
+  }
+  bool helperSeen = false;
+
+ private:
+  std::string display_;
+};
+
+// How a wait for a window ends.
+enum class WaitEnd {
+  Cancelled,       // the user cancels the run in the middle of it
+  WindowCame,      // the window is mapped
+  LauncherKilled,  // the real program, running a Start File with --run, is killed in the middle of it
+};
+
+struct WaitEndCase {
+  const char* title;
+  WaitEnd end;
+  std::vector<Row> rows;
+  std::vector<std::string> logged;  // the probes' names that ran
+};
+
+void PrintTo(const WaitEndCase& c, std::ostream* out) { *out << c.title; }
+
+class WindowWaitEndTest : public StartPlanFixture, public testing::WithParamInterface<WaitEndCase> {};
+
+// The helper that watches for the window ends with the wait, however that ends: none is left for the rest of
+// the 30 s once the run has gone on or stopped.
+TEST_P(WindowWaitEndTest, LeavesNoHelperBehind) {
+  const WaitEndCase& c = GetParam();
+  for (const char* tool : {"Xvfb", "openbox", "xprop"})
+    if (Which(tool).empty()) GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, openbox, x11-utils)";
+  WindowDesktop desktop(root_.string());
+  ASSERT_TRUE(desktop.Ready());
+  const std::string display = desktop.Display();
+  const std::vector<std::string> items = Items(c.rows);
+
+  if (c.end == WaitEnd::LauncherKilled) {
+    const char* program = std::getenv("TARVO_PROGRAM");
+    ASSERT_TRUE(program) << "TARVO_PROGRAM names the built program";
+    const fs::path file = root_ / "waits.STR";
+    WriteBytes(file, FormatStartFile(false, items));
+    std::vector<std::string> desktopEnv{"DISPLAY=" + display};
+    for (const auto& [name, folder] : {std::pair{"HOME", "home"},
+                                       {"XDG_CONFIG_HOME", "config"},
+                                       {"XDG_DATA_HOME", "data"},
+                                       {"XDG_CACHE_HOME", "cache"},
+                                       {"XDG_RUNTIME_DIR", "runtime"}}) {
+      fs::create_directories(root_ / "desktop" / folder);
+      desktopEnv.push_back(std::string(name) + "=" + (root_ / "desktop" / folder).string());
+    }
+    fs::permissions(root_ / "desktop" / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    const pid_t launcher = Spawn({program, "--run", file.string()}, desktopEnv, (root_ / "launcher.log").string());
+    ASSERT_GT(launcher, 0);
+    const bool seen = WaitUntil([&] { return !WindowWaitHelpersOn(display).empty(); }, 15s);
+    kill(launcher, SIGKILL);
+    waitpid(launcher, nullptr, 0);
+    ASSERT_TRUE(seen) << "no helper watched for the window";
+  } else {
+    // The window probe puts its window up on the display through Qt.
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    for (const auto& [name, value] : {std::pair{"DISPLAY", display}, {"QT_QPA_PLATFORM", std::string("xcb")}}) {
+      const char* old = std::getenv(name);
+      saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+      setenv(name, value.c_str(), 1);
+    }
+    LaunchEntry entry;
+    CancellingPacer cancelling(display);
+    RecordingPacer recording;
+    StartPacer& pacer = c.end == WaitEnd::Cancelled ? static_cast<StartPacer&>(cancelling) : recording;
+    const StartRun run = StartPlannedItems(items, entry, nullptr, pacer);
+    for (const auto& [name, value] : saved)
+      if (value)
+        setenv(name, value->c_str(), 1);
+      else
+        unsetenv(name);
+    EXPECT_TRUE(run.failed.empty());
+    if (c.end == WaitEnd::Cancelled) {
+      EXPECT_TRUE(cancelling.helperSeen) << "no helper watched for the window";
+    } else {
+      ASSERT_EQ(recording.waits.size(), 1u);
+      EXPECT_TRUE(recording.waits[0].endedByWindow);
+    }
+  }
+  // Well before the helper's own 30 s are over.
+  EXPECT_TRUE(WaitUntil([&] { return WindowWaitHelpersOn(display).empty(); }, 5s))
+      << "a helper still watches for the window after the wait ended";
+
+  // And a moment for an entry that should not have started.
+  WaitForProbeRuns(log_, c.logged.size(), 5s);
+  std::this_thread::sleep_for(200ms);
+  std::vector<std::string> logged;
+  for (const ProbeRun& probe : ReadProbeLog(log_)) logged.push_back(probe.args.empty() ? "" : probe.args[0]);
+  EXPECT_EQ(logged, c.logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowWaitEndTest,
+                         testing::Values(
+                             // The entry left is not started.
+                             WaitEndCase{"cancelled",
+                                         WaitEnd::Cancelled,
+                                         {{Program::Probe, "waited", {0, 30, false}}, {Program::Probe, "left", {}}},
+                                         {"waited"}},
+                             WaitEndCase{"windowCame",
+                                         WaitEnd::WindowCame,
+                                         {{Program::WindowProbe, "", {0, 30, false}}, {Program::Probe, "after", {}}},
+                                         {"after"}},
+                             WaitEndCase{"launcherKilled",
+                                         WaitEnd::LauncherKilled,
+                                         {{Program::Probe, "waited", {0, 30, false}}, {Program::Probe, "left", {}}},
+                                         {"waited"}}),
+                         [](const testing::TestParamInfo<WaitEndCase>& info) { return std::string(info.param.title); });
 
 }  // namespace

@@ -827,7 +827,11 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         HelperCase{"ServesNoRequestWithoutDisplay", Display::None, {"--requests"}, 3, "PID 6\n", 0},
         HelperCase{
-            "RefusesArgumentsAfterRequests", Display::WithWindowManager, {"--requests", "PID"}, 2, std::nullopt, 0}),
+            "RefusesArgumentsAfterRequests", Display::WithWindowManager, {"--requests", "PID"}, 2, std::nullopt, 0},
+        // Watching for a window while its input, the launcher's, stays open; once it closes, at once and long
+        // before its 60 s, as one that saw no window.
+        HelperCase{
+            "AwaitsAWindowUntilItsInputCloses", Display::WithWindowManager, {"--await-window", "PID", "60"}, 1, "", 0}),
     [](const testing::TestParamInfo<HelperCase>& info) { return std::string(info.param.name); });
 
 // A display that stops answering holds a helper in a request that never returns; it ends all the same once its wait
