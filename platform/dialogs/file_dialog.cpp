@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
@@ -253,16 +254,20 @@ class FileDialog : public QFileDialog {
       // Qt takes a name selected in its own list before the one typed.
       if (auto* view = findChild<QListView*>(QStringLiteral("listView"))) view->selectionModel()->clearSelection();
       NameEdit->setText(picked.front()->text());
-      // Qt keeps its Open button off for a name it cannot find, as it reads names.
-      if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
-        const auto role = acceptMode() == AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save;
-        if (QPushButton* button = buttons->button(role)) button->setEnabled(true);
-      }
+      EnableForFileOnDisk();
     });
+    // Connected after Qt's own handler of the name field, so that this one has the last word on the button.
     connect(NameEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
       const QList<QListWidgetItem*> picked = List->selectedItems();
       if (!picked.isEmpty() && picked.front()->text() != text) List->clearSelection();
+      EnableForFileOnDisk();
     });
+    // Qt weighs the button anew on other occasions too (a change of its own selection, of the mode); each time it
+    // turns the button off, the name is weighed again once Qt is done.
+    if (QPushButton* button = AcceptButton()) {
+      WatchedButton = button;
+      button->installEventFilter(this);
+    }
     connect(files, &QFileSystemModel::rootPathChanged, this, [this] { RefreshUnlisted(); });
   }
 
@@ -289,6 +294,23 @@ class FileDialog : public QFileDialog {
     const QList<QListWidgetItem*> picked = List->selectedItems();
     if (picked.isEmpty() || picked.front()->text() != NameEdit->text()) return std::nullopt;
     return (Folder == "/" ? "" : Folder) + "/" + picked.front()->data(Qt::UserRole).toByteArray().toStdString();
+  }
+
+  // Whether the name field stands for a file on disk as this dialog maps names, as accept() takes it: picked from
+  // the list of names that are not UTF-8, or typed as this program shows such a name or as Qt reads it. A name that
+  // reads as more than one file counts too: accept() then says why it cannot take it.
+  bool NamesFileOnDisk() const {
+    if (Picked()) return true;
+    const QString path = selectedFiles().value(0);
+    if (path.isEmpty()) return false;
+    struct stat info {};
+    return stat(ToOnDisk(AbsolutePath(path)).bytes.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  }
+
+  // Qt keeps its Open button off for a name it cannot find as it reads names, though accept() takes the file.
+  void EnableForFileOnDisk() {
+    QPushButton* button = AcceptButton();
+    if (button && !button->isEnabled() && NamesFileOnDisk()) button->setEnabled(true);
   }
 
   // The chosen path as the bytes of the file system; empty when there is none.
@@ -333,13 +355,29 @@ class FileDialog : public QFileDialog {
   }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == WatchedButton && event->type() == QEvent::EnabledChange && !WatchedButton->isEnabled())
+      QMetaObject::invokeMethod(
+          this, [this] { EnableForFileOnDisk(); }, Qt::QueuedConnection);
+    return QFileDialog::eventFilter(watched, event);
+  }
+
   void showEvent(QShowEvent* event) override {
     QFileDialog::showEvent(event);
     RefreshUnlisted();
   }
 
  private:
+  // The dialog's Open or Save button; Qt makes it anew when the accept mode changes.
+  QPushButton* AcceptButton() const {
+    auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (!buttons) return nullptr;
+    return buttons->button(acceptMode() == AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save);
+  }
+
   const FilterModel* Filter = nullptr;
+  // The accept button as it was when the list was added, after the accept mode was set.
+  QPointer<QPushButton> WatchedButton;
   QLineEdit* NameEdit = nullptr;
   QWidget* Unlisted = nullptr;
   UnlistedNames* List = nullptr;

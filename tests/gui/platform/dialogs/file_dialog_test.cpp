@@ -280,4 +280,52 @@ TEST_F(NamesNotUtf8Test, NamePickedFromTheListComesBackAsItsBytes) {
   }
 }
 
+// Qt turns its Open button on only for a name its own list holds. A typed name that stands for a file on disk, as
+// this program shows a name that is not UTF-8 or as Qt reads it, turns it on as well, also after Qt weighs the
+// button again, and a click on it takes the file by its bytes as Enter does. A name that stands for no file, or for a
+// folder Qt cannot open, leaves the button off, and a click on it does nothing.
+TEST_F(NamesNotUtf8Test, OpenButtonTakesATypedNameThatStandsForAFileOnDisk) {
+  const struct {
+    const char* what;
+    QString typed;
+    std::string bytes;  // empty: the name stands for no file
+  } cases[] = {
+      {"as shown", kResume, "r\xe9sum\xe9.txt"},
+      {"as Qt reads it", QString::fromUtf8("r\ufffdsum\ufffd.txt"), "r\xe9sum\xe9.txt"},
+      {"with its folder", QString::fromStdString(odd.string()) + "/" + kTe, "t\xe9"},
+      {"with its folder's parent", "../odd/" + kTe, "t\xe9"},
+      {"no such file", QString::fromUtf8("nov\u00e9.txt"), ""},
+      {"a folder that is not UTF-8 text", QString::fromUtf8("d\u00e9.STR"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TOpenSaveDialog::TData data(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kFilter, nullptr, odd.c_str(), "*", 2550, 3);
+    data.FileName = "untouched";
+    StrayBoxRefuser strays;
+    bool enabledOnTyping = false, enabledLater = false, openAfterClick = false;
+    WhenModal<QFileDialog>([&](QFileDialog* chooser) {
+      auto* edit = chooser->findChild<QLineEdit*>("fileNameEdit");
+      QPushButton* open = chooser->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open);
+      (void)Listed(chooser, {"caf\xc3\xa9.STR"});
+      edit->setText(c.typed);
+      enabledOnTyping = open->isEnabled();
+      // Qt weighs the button anew without a change of the name, here for its file mode; the name is weighed after.
+      chooser->setFileMode(chooser->fileMode());
+      QTest::qWait(50);
+      enabledLater = open->isEnabled();
+      QTest::mouseClick(open, Qt::LeftButton);
+      openAfterClick = chooser->isVisible();
+      if (openAfterClick) chooser->reject();
+    });
+    const int answer = TFileOpenDialog(&owner, data).Execute();
+    const bool maps = !c.bytes.empty();
+    EXPECT_EQ(enabledOnTyping, maps);
+    EXPECT_EQ(enabledLater, maps);
+    EXPECT_EQ(openAfterClick, !maps);
+    EXPECT_EQ(answer, maps ? IDOK : IDCANCEL);
+    EXPECT_EQ(data.FileName, maps ? (odd / c.bytes).string() : "untouched");
+    EXPECT_TRUE(strays.texts.isEmpty()) << strays.texts.join("|").toStdString();
+  }
+}
+
 }  // namespace
