@@ -4,6 +4,7 @@
 
 #include "controls/qel_check_list.h"
 #include "dialog/tarvo_dialog.h"
+#include "launch/entry_options.h"
 #include "platform/dialogs/drag_drop.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/shell/shell.h"
@@ -19,10 +20,11 @@ constexpr const char* kNotAProgramText =
     "Warning:\nThis is NOT a PROGRAM (*.EXE or *.COM or *.BAT)                                   .\n\nRemember:\n"
     "NEVER use SHORTCUT (*.LNK)\n\nAlways use Programs (*.EXE or *.COM or *.BAT)\nor registered documents.\n";
 
-// Appends a checked entry made from `path` at the end of the list. A path too long for an entry is refused
-// whole rather than cut into a command that names another file; so is a file name holding a line break, which
-// would be saved as two lines of the Start File, the second read back as an entry of its own. Returns whether the
-// entry was added.
+// Appends a checked entry made from `path` at the end of the list. It keeps the current entry's other flag bits
+// but none of its start options: a wait or a skip taken over from the selected entry would not show in the list.
+// A path too long for an entry is refused whole rather than cut into a command that names another file; so is a
+// file name holding a line break, which would be saved as two lines of the Start File, the second read back as an
+// entry of its own. Returns whether the entry was added.
 bool AppendEntryFromPath(tarvoTDLGClient& dialog, const std::string& path) {
   if (!PathFitsEntry(path)) {
     dialog.MessageBox("This path is too long for an entry:\n" + path, "Warning", MB_OK);
@@ -33,7 +35,7 @@ bool AppendEntryFromPath(tarvoTDLGClient& dialog, const std::string& path) {
     return false;
   }
   SetEntryFromPath(dialog.CurrentEntry, path);
-  dialog.CurrentEntry.Flags |= EntryChecked;
+  dialog.CurrentEntry.Flags = WithEntryOptions(dialog.CurrentEntry.Flags, EntryOptions{}) | EntryChecked;
   const std::string item = JoinEntry(dialog.CurrentEntry);
   dialog.WarnIfNotProgram();
   dialog.ProgramList->AddString(item);

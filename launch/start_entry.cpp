@@ -77,6 +77,8 @@ const char* StartFailureReason(StartFailure failure) {
       return "the command line cannot be read";
     case StartFailure::OutOfMemory:
       return "not enough memory to start it";
+    case StartFailure::NoTerminal:
+      return "its application needs a terminal, and none was found";
     case StartFailure::Other:
       break;
   }

@@ -23,8 +23,8 @@ struct StartOutcome {
 // command with ShellExecute and, when that reports an error, runs it as a command line with WinExec. An empty
 // command changes nothing and is no failure. When both calls fail, the reason given is the one that explains
 // best: opening's when the command names a document or an address that exists as such (no application, nothing
-// handles the address, not executable), the command line's when opening found no file by that name. The directory
-// change is not undone.
+// handles the address, no terminal for an application that needs one, not executable), the command line's when
+// opening found no file by that name. The directory change is not undone.
 StartOutcome StartEntry(const LaunchEntry& entry, HWND owner);
 
 // One entry's start issued into a batch: its calls so far. `opened` is the ShellExecute of the whole command,

@@ -35,7 +35,9 @@ GioLibrary* Load() {
       Find(library, "g_app_launch_context_setenv", gio.app_launch_context_setenv) &&
       Find(library, "g_app_launch_context_unsetenv", gio.app_launch_context_unsetenv) &&
       Find(library, "g_desktop_app_info_get_type", gio.desktop_app_info_get_type) &&
-      Find(library, "g_desktop_app_info_launch_uris_as_manager", gio.desktop_app_info_launch_uris_as_manager);
+      Find(library, "g_desktop_app_info_launch_uris_as_manager", gio.desktop_app_info_launch_uris_as_manager) &&
+      Find(library, "g_desktop_app_info_get_boolean", gio.desktop_app_info_get_boolean) &&
+      Find(library, "g_io_error_quark", gio.io_error_quark);
   if (!found) {
     std::fprintf(stderr, "tarvo: GIO lacks a call the launcher needs\n");
     return nullptr;

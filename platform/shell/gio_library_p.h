@@ -25,6 +25,8 @@ struct GioLibrary {
   decltype(&g_app_launch_context_unsetenv) app_launch_context_unsetenv;
   decltype(&g_desktop_app_info_get_type) desktop_app_info_get_type;
   decltype(&g_desktop_app_info_launch_uris_as_manager) desktop_app_info_launch_uris_as_manager;
+  decltype(&g_desktop_app_info_get_boolean) desktop_app_info_get_boolean;
+  decltype(&g_io_error_quark) io_error_quark;
 };
 
 // The library's calls, loaded at the first use; nullptr when GIO cannot be loaded (then no desktop application

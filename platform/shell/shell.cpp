@@ -294,7 +294,15 @@ void RememberFirstPid(GDesktopAppInfo*, GPid pid, gpointer data) {
   if (*out < 0) *out = pid;
 }
 
-unsigned LaunchApp(GAppInfo* app, const std::vector<std::string>& uris, StartContext& ctx) {
+// Whether the desktop entry behind `app` asks to run in a terminal (Terminal=true).
+bool RunsInTerminal(GAppInfo* app) {
+  const GioLibrary* gio = Gio();
+  auto* instance = reinterpret_cast<GTypeInstance*>(app);
+  return gio->type_check_instance_is_a(instance, gio->desktop_app_info_get_type()) &&
+         gio->desktop_app_info_get_boolean(reinterpret_cast<GDesktopAppInfo*>(app), "Terminal");
+}
+
+StartAnswer LaunchApp(GAppInfo* app, const std::vector<std::string>& uris, StartContext& ctx) {
   const GioLibrary* gio = Gio();  // there is an application, so GIO is loaded
   GObjectPtr<GAppLaunchContext> launch(gio->app_launch_context_new());
   gio->app_launch_context_unsetenv(launch.get(), "DESKTOP_STARTUP_ID");
@@ -319,9 +327,16 @@ unsigned LaunchApp(GAppInfo* app, const std::vector<std::string>& uris, StartCon
   }
   if (!ok) {
     GErrorPtr error(raw);
-    return error && error->domain == G_SPAWN_ERROR ? SpawnErrorCode(error.get()) : SE_ERR_NOASSOC;
+    if (error && error->domain == G_SPAWN_ERROR) return Answer(SpawnErrorCode(error.get()));
+    // GIO runs an application that needs a terminal inside the first terminal program of its own list that it
+    // finds on PATH; when it finds none, it fails with an error of its own domain (G_IO_ERROR_FAILED, "Unable to
+    // find terminal required for application") before anything is spawned.
+    if (error && error->domain == gio->io_error_quark() && RunsInTerminal(app)) {
+      return {ERROR_FILE_NOT_FOUND, StartFailure::NoTerminal};
+    }
+    return Answer(SE_ERR_NOASSOC);
   }
-  return kStarted;
+  return Answer(kStarted);
 }
 
 // The content type of an existing file or folder; empty when it does not exist.
@@ -352,11 +367,11 @@ unsigned DefaultAppFor(const std::string& path, GObjectPtr<GAppInfo>* app, std::
   return kStarted;
 }
 
-unsigned OpenWithDefaultApp(const std::string& path, StartContext& ctx) {
+StartAnswer OpenWithDefaultApp(const std::string& path, StartContext& ctx) {
   GObjectPtr<GAppInfo> app;
   std::string uri;
   const unsigned found = DefaultAppFor(path, &app, &uri);
-  if (found < 32) return found;
+  if (found < 32) return Answer(found);
   return LaunchApp(app.get(), {uri}, ctx);
 }
 
@@ -368,17 +383,17 @@ std::string LocalPathOfUri(const std::string& uri) {
   return path ? std::string(path.get()) : std::string();
 }
 
-unsigned OpenUri(const std::string& uri, StartContext& ctx) {
+StartAnswer OpenUri(const std::string& uri, StartContext& ctx) {
   const char* scheme = g_uri_peek_scheme(uri.c_str());
-  if (!scheme) return ERROR_FILE_NOT_FOUND;
+  if (!scheme) return Answer(ERROR_FILE_NOT_FOUND);
   if (EqualsIgnoringAsciiCase(scheme, "file")) {
     // An address is opened, never run: a local program named by a file: address goes to its type's handler.
     const std::string path = LocalPathOfUri(uri);
-    return path.empty() ? ERROR_FILE_NOT_FOUND : OpenWithDefaultApp(path, ctx);
+    return path.empty() ? Answer(ERROR_FILE_NOT_FOUND) : OpenWithDefaultApp(path, ctx);
   }
   const GioLibrary* gio = Gio();
   GObjectPtr<GAppInfo> app(gio ? gio->app_info_get_default_for_uri_scheme(scheme) : nullptr);
-  if (!app) return SE_ERR_NOASSOC;
+  if (!app) return {SE_ERR_NOASSOC, StartFailure::NoAddressHandler};
   return LaunchApp(app.get(), {uri}, ctx);
 }
 
@@ -396,10 +411,10 @@ unsigned SplitCommandLine(const std::string& line, std::vector<std::string>* wor
   return kStarted;
 }
 
-unsigned OpenInTextEditor(const std::vector<std::string>& files, StartContext& ctx) {
+StartAnswer OpenInTextEditor(const std::vector<std::string>& files, StartContext& ctx) {
   const GioLibrary* gio = Gio();
   GObjectPtr<GAppInfo> editor(gio ? gio->app_info_get_default_for_type("text/plain", FALSE) : nullptr);
-  if (!editor) return ERROR_FILE_NOT_FOUND;
+  if (!editor) return Answer(ERROR_FILE_NOT_FOUND);
   std::vector<std::string> uris;
   for (const std::string& name : files) {
     GObjectPtr<GFile> file(gio->file_new_for_path(name.c_str()));
@@ -439,10 +454,13 @@ StartAnswer OpenTarget(const char* operation, const std::string& file, const std
   const FileKind kind = Classify(path);
   // A file there by that name is that file, though its name reads like an address ("notes:v2.txt").
   if (IsUri(file) && (kind == FileKind::Missing || kind == FileKind::Denied)) {
-    const unsigned opened = OpenUri(file, ctx);
-    // A "file:" address names a file, and its failures are those of the file; any other scheme has no handler.
-    const bool local = !LocalPathOfUri(file).empty();
-    return {opened, opened == SE_ERR_NOASSOC && !local ? StartFailure::NoAddressHandler : FailureOfCode(opened)};
+    // A "file:" address names a file, and its failures are those of the file; for any other scheme, an
+    // application that cannot take it means nothing handles the address.
+    StartAnswer opened = OpenUri(file, ctx);
+    if (opened.failure == StartFailure::NoApplication && LocalPathOfUri(file).empty()) {
+      opened.failure = StartFailure::NoAddressHandler;
+    }
+    return opened;
   }
   switch (kind) {
     case FileKind::Missing:
@@ -463,7 +481,7 @@ StartAnswer OpenTarget(const char* operation, const std::string& file, const std
     case FileKind::Other:
       break;
   }
-  return Answer(OpenWithDefaultApp(path, ctx));
+  return OpenWithDefaultApp(path, ctx);
 }
 
 StartAnswer RunCommandLine(const std::string& line, StartContext& ctx) {
@@ -472,7 +490,7 @@ StartAnswer RunCommandLine(const std::string& line, StartContext& ctx) {
   if (split < 32) return SplitAnswer(split);
   const std::string& program = words.front();
   const std::vector<std::string> args(words.begin() + 1, words.end());
-  if (EqualsIgnoringAsciiCase(program, "Notepad.exe")) return Answer(OpenInTextEditor(args, ctx));
+  if (EqualsIgnoringAsciiCase(program, "Notepad.exe")) return OpenInTextEditor(args, ctx);
 
   const std::string path =
       program.find('/') == std::string::npos ? FindOnPath(program) : InFolder(CurrentDirectory(), program);

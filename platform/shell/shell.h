@@ -15,7 +15,9 @@
 // Opens `file`: an address ("scheme:...", but not a drive letter such as "C:") with the default handler of its
 // scheme; an executable file or a bare program name found on PATH by starting it (with `parameters`, when given,
 // split like a shell would but without expansion); a folder or a document with the default application of its
-// content type. A file with the execute bit that is neither a binary nor a "#!" script counts as a document.
+// content type. A file with the execute bit that is neither a binary nor a "#!" script counts as a document. An
+// application that runs in a terminal needs one of the terminal programs GIO knows on PATH; without one the answer
+// is 2.
 // `operation` is null, "" or "open". `file` is taken whole: "prog a b" names a file called that.
 // A bare name is a program on PATH before it is a file of that name. A relative `file` is looked up in the current
 // directory, which is also the started program's working directory: the caller makes `directory` current before
@@ -25,7 +27,7 @@ unsigned ShellExecute(HWND owner, const char* operation, const char* file, const
 
 // Why a start call failed, in more detail than its code says: a document whose type has no application and an
 // address whose scheme nothing handles both answer 31, a command line with an open quote and a file that is no
-// program both answer 11.
+// program both answer 11, a missing file and a missing terminal both answer 2.
 enum class StartFailure {
   None,
   NotFound,               // 2, 3
@@ -34,6 +36,7 @@ enum class StartFailure {
   NoAddressHandler,       // 31 for an address
   UnreadableCommandLine,  // 11 for a command line that cannot be split into words
   OutOfMemory,            // 8
+  NoTerminal,             // 2 for an application that runs in a terminal (Terminal=true) when none is found
   Other,
 };
 
@@ -53,8 +56,8 @@ StartAnswer ShellExecuteAnswer(HWND owner, const char* operation, const char* fi
 // Runs a command line: words split with shell quoting rules (no shell, no expansion, no globbing), the first word
 // looked up on PATH unless it holds a slash. "Notepad.exe" in any case as the first word means the desktop's
 // plain-text editor, which gets the remaining words as files. Errors: 2 for no words or no such program (or no
-// text editor), 5 for a folder or a file without the execute bit, 11 for an unclosed quote or an executable that
-// is neither a binary nor a "#!" script.
+// text editor, or no terminal for one that runs in a terminal), 5 for a folder or a file without the execute bit, 11
+// for an unclosed quote or an executable that is neither a binary nor a "#!" script.
 unsigned WinExec(const char* cmdLine, int show);
 // WinExec with the reason of a failure beside its code.
 StartAnswer WinExecAnswer(const char* cmdLine, int show);

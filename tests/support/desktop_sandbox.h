@@ -52,9 +52,10 @@ class DesktopSandbox {
   }
 
   // A desktop entry `id` ("name.desktop") whose Exec line runs `program` with `args` and then `fieldCode` (%f, %F,
-  // %u ...), made the default application for each of `mimeTypes`.
+  // %u ...), made the default application for each of `mimeTypes`; with `inTerminal`, one that runs in a terminal
+  // (Terminal=true).
   void AddHandler(const std::string& id, const std::string& program, const std::vector<std::string>& args,
-                  const std::string& fieldCode, const std::vector<std::string>& mimeTypes) {
+                  const std::string& fieldCode, const std::vector<std::string>& mimeTypes, bool inTerminal = false) {
     std::string exec = ExecArg(program);
     for (const std::string& a : args) exec += " " + ExecArg(a);
     exec += " " + fieldCode;
@@ -62,7 +63,8 @@ class DesktopSandbox {
     for (const std::string& t : mimeTypes) types += t + ";";
     std::ofstream(DataHome() / "applications" / id)
         << "[Desktop Entry]\nType=Application\nName=" << id << "\nExec=" << exec << "\nMimeType=" << types
-        << "\nNoDisplay=true\n";
+        << "\nNoDisplay=true\n"
+        << (inTerminal ? "Terminal=true\n" : "");
     for (const std::string& t : mimeTypes) defaults_ += t + "=" + id + "\n";
     std::ofstream(ConfigHome() / "mimeapps.list") << "[Default Applications]\n" << defaults_;
   }

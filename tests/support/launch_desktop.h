@@ -1,17 +1,18 @@
 // The desktop the start tests run on: a private sandbox (desktop_sandbox.h) with the probe as a program on PATH
 // and as the default application of a test document type, of folders, of plain text and of the address scheme
-// "tarvo-test:", plus a few folders and files to start.
+// "tarvo-test:", and, as an application that runs in a terminal, of a console document type; plus a few folders and
+// files to start.
 //
 // Layout under Root():
 //   bin/tarvo-probe          the probe, first on PATH, and every handler's program
+//   terminal/xterm           the probe as a terminal program, on PATH only where a test puts it there
 //   work/apps/probe          the probe as a program in a folder of its own
 //   work/apps/lost-interpreter  an executable script whose "#!" names no file
 //   work/start/              an empty start folder
-//   work/docs/report.tarvodoc, notes:v2.tarvodoc, notes.txt, data.bin (unknown binary type), script.tarvodoc (text with
-//   the execute
-//                            bit and no "#!")
+//   work/docs/report.tarvodoc, notes:v2.tarvodoc, notes.txt, data.bin (unknown binary type), script.tarvodoc (text
+//                            with the execute bit and no "#!"), log.tarvocon (the console type)
 //   work/plain-file          a file where a folder is expected
-// Each handler puts "--opened-by=<doc|folder|text|scheme>" before what it was given.
+// Each handler puts "--opened-by=<doc|folder|text|scheme|console>" before what it was given.
 #pragma once
 
 #include <cstdlib>
@@ -34,6 +35,7 @@ class LaunchDesktop {
 
   std::filesystem::path Root() const { return sandbox_.Root(); }
   std::filesystem::path PathProbe() const { return Root() / "bin" / "tarvo-probe"; }
+  std::filesystem::path TerminalProbe() const { return Root() / "terminal" / "xterm"; }
   std::filesystem::path Work() const { return Root() / "work"; }
   std::filesystem::path Apps() const { return Work() / "apps"; }
   std::filesystem::path AppProbe() const { return Apps() / "probe"; }
@@ -64,8 +66,9 @@ class LaunchDesktop {
  private:
   LaunchDesktop() : sandbox_(DesktopSandbox::Get()) {
     namespace fs = std::filesystem;
-    for (const auto& dir : {Root() / "bin", Apps(), Start(), Docs()}) fs::create_directories(dir);
+    for (const auto& dir : {Root() / "bin", Root() / "terminal", Apps(), Start(), Docs()}) fs::create_directories(dir);
     fs::copy_file(BuiltProbe(), PathProbe(), fs::copy_options::overwrite_existing);
+    fs::copy_file(BuiltProbe(), TerminalProbe(), fs::copy_options::overwrite_existing);
     fs::copy_file(BuiltProbe(), AppProbe(), fs::copy_options::overwrite_existing);
     const char* path = std::getenv("PATH");
     setenv("PATH", ((Root() / "bin").string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
@@ -73,6 +76,7 @@ class LaunchDesktop {
     std::ofstream(Docs() / "report.tarvodoc") << "a report\n";
     std::ofstream(Docs() / "notes:v2.tarvodoc") << "a name that reads like an address\n";
     std::ofstream(Docs() / "notes.txt") << "some notes\n";
+    std::ofstream(Docs() / "log.tarvocon") << "a log to read in a terminal\n";
     std::ofstream(Docs() / "data.bin", std::ios::binary) << std::string("\0\1\2\3\xff\xfe\0\0", 8);
     std::ofstream(Docs() / "script.tarvodoc") << "touch should-never-exist\n";
     fs::permissions(Docs() / "script.tarvodoc", fs::perms::owner_exec, fs::perm_options::add);
@@ -81,6 +85,7 @@ class LaunchDesktop {
     fs::permissions(Apps() / "lost-interpreter", fs::perms::owner_exec, fs::perm_options::add);
 
     sandbox_.AddMimeType("application/x-tarvo-test-doc", "*.tarvodoc");
+    sandbox_.AddMimeType("application/x-tarvo-test-console", "*.tarvocon");
     sandbox_.UpdateMimeDatabase();
     const std::string probe = PathProbe().string();
     sandbox_.AddHandler("tarvo-test-doc.desktop", probe, {"--opened-by=doc"}, "%f", {"application/x-tarvo-test-doc"});
@@ -88,6 +93,8 @@ class LaunchDesktop {
     sandbox_.AddHandler("tarvo-test-text.desktop", probe, {"--opened-by=text"}, "%F", {"text/plain"});
     sandbox_.AddHandler("tarvo-test-scheme.desktop", probe, {"--opened-by=scheme"}, "%u",
                         {"x-scheme-handler/tarvo-test"});
+    sandbox_.AddHandler("tarvo-test-console.desktop", probe, {"--opened-by=console"}, "%f",
+                        {"application/x-tarvo-test-console"}, true);
   }
 
   DesktopSandbox& sandbox_;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "launch/entry_options.h"
 #include "platform/dialogs/drag_drop_p.h"
 #include "platform/dialogs/file_dialog.h"
 #include "support/entry_list_fixture.h"
@@ -145,31 +146,46 @@ TEST_F(AddingTest, AddAsksForAnExistingProgramFile) {
   EXPECT_EQ(dialog->ListChanged, 0);
 }
 
+// The new entry takes the selected entry's flag bits that are no start options; its start options would not show
+// in the list, so it starts without any, and the selected entry keeps its own.
 TEST_F(AddingTest, AddingAProgramAppendsItCheckedAndLeavesSelectionAndFieldsAlone) {
   struct Row {
     std::vector<std::string> items;
     int selected;
     std::int32_t addedFlags;
   };
+  constexpr std::int32_t kOtherBit = 0x20000;
+  const std::int32_t allOptions = WithEntryOptions(0, {10, 10, true});
   const Row rows[] = {
       {{}, -1, EntryChecked},
       {{B}, 0, EntryChecked},
       {{EntryText("/x", "/", "0", EntryChecked)}, 0, EntryChecked},
-      {{EntryText("/x", "/", "0", EntryChecked | 1)}, 0, EntryChecked | 1},
+      {{EntryText("/x", "/", "0", kOtherBit)}, 0, EntryChecked | kOtherBit},
+      {{EntryText("/x", "/", "0", EntryChecked | 1)}, 0, EntryChecked},
+      {{EntryText("/x", "/", "0", allOptions | kOtherBit)}, 0, EntryChecked | kOtherBit},
+      {{B, EntryText("/x", "/", "0", EntryChecked | WithEntryOptions(0, {0, 3, false}))}, 1, EntryChecked},
+      // A negative value carries no options: it stays as it was.
+      {{EntryText("/x", "/", "0", -1)}, 0, -1},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.items.empty() ? "empty list" : row.items[0]);
-    Fill(row.items, row.selected);
-    boxes.clear();
-    const std::string command = Field(IDC_COMMAND);
-    AddChosen(Tool());
-    std::vector<std::string> expected = row.items;
-    expected.push_back(EntryText(Tool(), Apps(), "0", row.addedFlags));
-    EXPECT_EQ(Items(), expected);
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Selected(), row.selected);
-    EXPECT_EQ(Field(IDC_COMMAND), command);
-    EXPECT_EQ(dialog->ListChanged, 1);
+    for (const bool byDrop : {false, true}) {
+      SCOPED_TRACE((row.items.empty() ? "empty list" : row.items.back()) + (byDrop ? " (drop)" : " (add)"));
+      Fill(row.items, row.selected);
+      boxes.clear();
+      const std::string command = Field(IDC_COMMAND);
+      if (byDrop) {
+        Drop({File(Tool())});
+      } else {
+        AddChosen(Tool());
+      }
+      std::vector<std::string> expected = row.items;
+      expected.push_back(EntryText(Tool(), Apps(), "0", row.addedFlags));
+      EXPECT_EQ(Items(), expected);
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(Selected(), row.selected);
+      EXPECT_EQ(Field(IDC_COMMAND), command);
+      EXPECT_EQ(dialog->ListChanged, 1);
+    }
   }
 }
 

@@ -104,6 +104,7 @@ struct StartCase {
   std::optional<std::string> cwd;
   std::vector<std::string> args;
   StartFailure failure = StartFailure::None;  // the reason a row without `cwd` gives
+  const char* path = nullptr;                 // PATH during the start, for a row that needs its own
 };
 
 // clang-format off
@@ -158,6 +159,13 @@ const StartCase kStartCases[] = {
     {"AddressWithoutHandler", "no-such-scheme-tarvo:x", "{start}",
      {{"ShellExecute", SE_ERR_NOASSOC}, {"WinExec", ERROR_FILE_NOT_FOUND}}, std::nullopt, {},
      StartFailure::NoAddressHandler},
+    // Its application runs in a terminal: GIO wraps it in the first terminal program it finds on PATH.
+    {"DocumentWhoseApplicationRunsInATerminal", "{docs}/log.tarvocon", "{docs}", {{"ShellExecute", kStarted}},
+     "{docs}", {"-e", "{root}/bin/tarvo-probe", "--opened-by=console", "{docs}/log.tarvocon"},
+     StartFailure::None, "{root}/terminal:{root}/bin"},
+    {"DocumentWhoseApplicationNeedsATerminalWhenThereIsNone", "{docs}/log.tarvocon", "{docs}",
+     {{"ShellExecute", ERROR_FILE_NOT_FOUND}, {"WinExec", ERROR_ACCESS_DENIED}}, std::nullopt, {},
+     StartFailure::NoTerminal, "{root}/bin"},
 };
 // clang-format on
 
@@ -170,7 +178,10 @@ TEST_P(StartEntryCases, StartsOrSaysWhyNot) {
   const fs::path log = NewLog();
   const LaunchEntry entry = Entry(c.command, c.folder);
 
+  const std::string path = std::getenv("PATH");
+  if (c.path) setenv("PATH", Expand(c.path).c_str(), 1);
   const StartOutcome outcome = StartEntry(entry, nullptr);
+  setenv("PATH", path.c_str(), 1);
   ExpectCalls(c.calls);
   EXPECT_EQ(outcome.code >= 32, static_cast<bool>(c.cwd));
   EXPECT_EQ(outcome.failure, c.cwd ? StartFailure::None : c.failure) << StartFailureReason(outcome.failure);

@@ -51,6 +51,8 @@ const FindCase kFindCases[] = {
     {"Folder", "{docs}", "c:\\", 33, "{root}/bin/tarvo-probe"},
     {"AddressWithHandler", "tarvo-test:x", "c:\\", 33, "{root}/bin/tarvo-probe"},
     {"FileWhoseNameReadsLikeAnAddress", "notes:v2.tarvodoc", "{docs}", 33, "{root}/bin/tarvo-probe"},
+    // Its application's own program, whether or not a terminal to run it in can be found.
+    {"DocumentWhoseApplicationRunsInATerminal", "{docs}/log.tarvocon", "c:\\", 33, "{root}/bin/tarvo-probe"},
     {"UnregisteredType", "{docs}/data.bin", "c:\\", SE_ERR_NOASSOC, ""},
     {"MissingFile", "{docs}/missing.tarvodoc", "c:\\", ERROR_FILE_NOT_FOUND, ""},
     {"RelativeMissingUnderRoot", "docs/report.tarvodoc", "c:\\", ERROR_FILE_NOT_FOUND, ""},
