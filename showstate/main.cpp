@@ -103,11 +103,9 @@ std::optional<std::set<xcb_window_t>> KnownWindows() {
   return known;
 }
 
-int WatchOne(const std::vector<std::string>& words) {
-  const auto started = WindowWatcher::Clock::now();
-  EndAfter(WatchTimeout() + kStuckAfter, kGaveUp);
-  ShowRequest request;
-  switch (ReadRequest(words, request)) {
+// The exit status of a request that cannot be served; nothing for a valid one.
+std::optional<int> RefusalOf(RequestCheck check) {
+  switch (check) {
     case RequestCheck::Bad:
       return kBadArguments;
     case RequestCheck::NotApplicable:
@@ -115,6 +113,14 @@ int WatchOne(const std::vector<std::string>& words) {
     case RequestCheck::Valid:
       break;
   }
+  return std::nullopt;
+}
+
+int WatchOne(const std::vector<std::string>& words) {
+  const auto started = WindowWatcher::Clock::now();
+  EndAfter(WatchTimeout() + kStuckAfter, kGaveUp);
+  ShowRequest request;
+  if (const std::optional<int> refused = RefusalOf(ReadRequest(words, request))) return *refused;
   ProcessFamily family(request.pid);
   WindowWatcher watcher(family, request.startupId,
                         request.show == SW_MINIMIZE ? WindowChange::Minimize : WindowChange::Maximize);
@@ -131,14 +137,9 @@ int AwaitWindow(const std::vector<std::string>& words) {
   if (words[1].empty() || *end != '\0' || seconds < 0 || seconds > 255) return kBadArguments;
   // The window is found as a show request finds its own.
   ShowRequest request;
-  switch (ReadWindowTarget(words[0], words.size() == 3 ? words[2] : "", request)) {
-    case RequestCheck::Bad:
-      return kBadArguments;
-    case RequestCheck::NotApplicable:
-      return kNotApplicable;
-    case RequestCheck::Valid:
-      break;
-  }
+  if (const std::optional<int> refused =
+          RefusalOf(ReadWindowTarget(words[0], words.size() == 3 ? words[2] : "", request)))
+    return *refused;
   const std::chrono::milliseconds wait{seconds * 1000};
   EndAfter(wait + kStuckAfter, kGaveUp);
   ProcessFamily family(request.pid);
