@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -81,6 +82,20 @@ class XServer {
     return Xdotool(QStringList{"windowfocus", "--sync", QString::fromStdString(window), "key", "--clearmodifiers"} +
                    keys)
         .has_value();
+  }
+  // Keys that open a window of the program (a menu with its Alt key, the next menu with Right), waiting until a
+  // window that was not shown before is up, so that the keys after them go to it and not to the dialog behind it
+  // (a slow build may take a while to show a menu).
+  bool KeysOpeningAWindow(const std::string& window, const QStringList& keys) const {
+    const auto shown = [&] {
+      const std::optional<std::string> found = Xdotool({"search", "--onlyvisible", "--class", "^Tarvo!$"});
+      return found ? QString::fromStdString(*found).split('\n', Qt::SkipEmptyParts) : QStringList{};
+    };
+    const QStringList before = shown();
+    return Keys(window, keys) && WaitUntil([&] {
+             const QStringList now = shown();
+             return std::any_of(now.begin(), now.end(), [&](const QString& id) { return !before.contains(id); });
+           });
   }
   bool Type(const std::string& window, const std::string& text) const {
     return Xdotool({"windowfocus", "--sync", QString::fromStdString(window), "type", "--delay", "5",

@@ -277,7 +277,7 @@ TEST_P(StartFileOnXTest, FileOpenedLaterStartsNothing) {
   Run({});
   const auto main = x_->WaitForWindow("^Zentrova$");
   ASSERT_TRUE(main);
-  ASSERT_TRUE(x_->Keys(*main, {"alt+f"}));
+  ASSERT_TRUE(x_->KeysOpeningAWindow(*main, {"alt+f"}));
   ASSERT_TRUE(x_->Keys(*main, {"o"}));
   const auto open = x_->WaitForWindow("^Open$");
   ASSERT_TRUE(open);

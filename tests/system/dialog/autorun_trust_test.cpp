@@ -405,12 +405,13 @@ TEST_F(AutoRunTrustOnXTest, StartAllStartsThisTimeAndAlwaysTrustMarksTheFileFirs
 TEST_F(AutoRunTrustOnXTest, SavingAFileThatWasNotStartedDoesNotTrustIt) {
   struct Change {
     const char* name;
+    QStringList menus;  // keys that open a menu each, one after the other, before the keys below
     QStringList keys;
     bool asks;  // "File as been changed. Save file before closing?"
   };
   // From the File menu right to the List menu, whose first item is Check all.
-  for (const Change& change : {Change{"check marks", {"alt+f", "Right", "Return", "Escape"}, false},
-                               Change{"an edited command", {"Tab", "Tab", "End", "x", "Escape"}, true}}) {
+  for (const Change& change : {Change{"check marks", {"alt+f", "Right"}, {"Return", "Escape"}, false},
+                               Change{"an edited command", {}, {"Tab", "Tab", "End", "x", "Escape"}, true}}) {
     SCOPED_TRACE(change.name);
     std::string why;
     const fs::path file = MakeFile(Kind::CopiedIn, why);
@@ -421,6 +422,7 @@ TEST_F(AutoRunTrustOnXTest, SavingAFileThatWasNotStartedDoesNotTrustIt) {
     const auto main = x_->WaitForWindow("^Brennik Zentrova \\[");
     ASSERT_TRUE(main);
     ASSERT_TRUE(WaitUntil([&] { return !x_->HasWindow("^AutoRun$"); }));
+    for (const QString& menu : change.menus) ASSERT_TRUE(x_->KeysOpeningAWindow(*main, {menu}));
     ASSERT_TRUE(x_->Keys(*main, change.keys));
     if (change.asks) {
       const auto save = x_->WaitForWindow("^Warning$");
@@ -454,7 +456,8 @@ TEST_F(AutoRunTrustOnXTest, AListSavedWithAutoRunStartsAtOnce) {
   ASSERT_TRUE(main);
   // From "Start all" back along the template order past "Start" to the AutoRun box, which the space bar checks.
   ASSERT_TRUE(x_->Keys(*main, {"shift+Tab", "shift+Tab", "space"}));
-  ASSERT_TRUE(x_->Keys(*main, {"alt+f", "s"}));
+  ASSERT_TRUE(x_->KeysOpeningAWindow(*main, {"alt+f"}));
+  ASSERT_TRUE(x_->Keys(*main, {"s"}));
   const auto save = x_->WaitForWindow("^Save As$");
   ASSERT_TRUE(save);
   ASSERT_TRUE(x_->Type(*save, file.string()));
