@@ -22,24 +22,11 @@
 #include "support/dialog_fixture.h"
 #include "support/file_bytes.h"
 #include "support/list_box_host.h"
+#include "support/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Item(const std::string& command, bool checked) {
-  LaunchEntry entry;
-  entry.Command = command;
-  entry.Folder = "/";
-  entry.Flags = checked ? EntryChecked : 0;
-  return JoinEntry(entry);
-}
-
-mode_t Mode(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(stat(path.c_str(), &info), 0);
-  return info.st_mode & 07777;
-}
 
 const std::vector<std::string> kThreeButtons = {"Start all", "Always trust this file", "Don't start"};
 const std::vector<std::string> kTwoButtons = {"Start all", "Don't start"};
@@ -85,8 +72,9 @@ class AutoRunTrustTest : public MainDialogTest {
   void Press(int id) { QTest::mouseClick(Control(id), Qt::LeftButton); }
   void Command(int id) { dialog->SendMessage(WM_COMMAND, static_cast<WPARAM>(id)); }
 
-  const std::string bytes_ =
-      FormatStartFile(true, {Item("/bin/first", true), Item("/bin/skipped", false), Item("/bin/last", true)});
+  const std::string bytes_ = FormatStartFile(
+      true,
+      {EntryItem("/bin/first", "/", true), EntryItem("/bin/skipped", "/", false), EntryItem("/bin/last", "/", true)});
   const std::vector<std::string> bothStarted_ = {"/bin/first", "/bin/last"};
   fs::path root_, home_;
   QTemporaryDir work_;
@@ -128,7 +116,7 @@ TEST_F(AutoRunTrustTest, AnUnmarkedFileAsksFirstAndEachAnswerDoesWhatItSays) {
     }
     EXPECT_EQ(starts, c.starts ? bothStarted_ : std::vector<std::string>{});
     EXPECT_EQ(DialogClosed(), c.starts) << "the list stays open when nothing starts";
-    EXPECT_EQ(Mode(file), c.modeAfter);
+    EXPECT_EQ(FileMode(file), c.modeAfter);
     EXPECT_EQ(ReadBytes(file), bytes_) << "the file was changed";
     if (!c.starts) {
       EXPECT_EQ(dialog->ProgramList->GetCount(), 3);
@@ -148,7 +136,7 @@ TEST_F(AutoRunTrustTest, AFileOthersCanChangeCanBeStartedOnlyThisTime) {
   EXPECT_EQ(boxes[0].buttons, kTwoButtons);
   EXPECT_NE(boxes[0].text.find("Other users can change it"), std::string::npos) << boxes[0].text;
   EXPECT_EQ(starts, bothStarted_);
-  EXPECT_EQ(Mode(file), 0744u);
+  EXPECT_EQ(FileMode(file), 0744u);
 
   starts.clear();
   boxes.clear();
@@ -176,7 +164,7 @@ TEST_F(AutoRunTrustTest, AFileOfAnotherUserIsNotTrustedByItsMark) {
 // With nothing checked there is nothing to allow: the file ends the launcher without a question, as ever.
 TEST_F(AutoRunTrustTest, AnUntrustedFileWithNothingCheckedAsksNothing) {
   const fs::path file = root_ / "none.STR";
-  WriteBytes(file, FormatStartFile(true, {Item("/bin/a", false)}));
+  WriteBytes(file, FormatStartFile(true, {EntryItem("/bin/a", "/", false)}));
   Start(file);
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(starts.empty());
@@ -201,23 +189,23 @@ TEST_F(AutoRunTrustTest, AFileOpenedLaterNeitherAsksNorStarts) {
 TEST_F(AutoRunTrustTest, SaveAsMarksTheFileExactlyWhenAutoRunIsChecked) {
   const fs::path file = root_ / "made.STR";
   const fs::path copy = root_ / "copy.STR";
-  WriteBytes(file, FormatStartFile(false, {Item("/bin/a", false)}));
+  WriteBytes(file, FormatStartFile(false, {EntryItem("/bin/a", "/", false)}));
   ASSERT_EQ(chmod(file.c_str(), 0640), 0);
   Start(file);
 
   Press(IDC_AUTORUN);
   chosen.push_back(file.string());
   Command(CM_FILESAVEAS);
-  EXPECT_EQ(ReadBytes(file), FormatStartFile(true, {Item("/bin/a", false)}));
-  EXPECT_EQ(Mode(file), 0740u);
+  EXPECT_EQ(ReadBytes(file), FormatStartFile(true, {EntryItem("/bin/a", "/", false)}));
+  EXPECT_EQ(FileMode(file), 0740u);
   EXPECT_EQ(dialog->StartFileTrustLevel, StartFileTrust::Marked);
   chosen.push_back(copy.string());
   Command(CM_FILESAVEAS);
-  EXPECT_EQ(Mode(copy) & S_IXUSR, static_cast<mode_t>(S_IXUSR)) << "a new file saved with AutoRun";
+  EXPECT_EQ(FileMode(copy) & S_IXUSR, static_cast<mode_t>(S_IXUSR)) << "a new file saved with AutoRun";
   Press(IDC_AUTORUN);
   chosen.push_back(file.string());
   Command(CM_FILESAVEAS);
-  EXPECT_EQ(Mode(file), 0640u) << "saved without AutoRun";
+  EXPECT_EQ(FileMode(file), 0640u) << "saved without AutoRun";
 }
 
 // The saves under the open file's own name, of a file opened by File > Open... (which starts nothing): with
@@ -264,7 +252,7 @@ TEST_F(AutoRunTrustTest, SavingItsOwnNameMarksTheFileOnlyWhereTheUserSaidItMayRu
     ASSERT_TRUE(DialogClosed());
     EXPECT_EQ(boxes.size(), c.save == Save::YesOnExit ? 1u : 0u);
     EXPECT_NE(ReadBytes(file), bytes_) << "not saved";
-    EXPECT_EQ(Mode(file), c.modeAfter);
+    EXPECT_EQ(FileMode(file), c.modeAfter);
     EXPECT_TRUE(starts.empty());
     fs::remove(file);
   }
@@ -285,10 +273,11 @@ TEST_F(AutoRunTrustTest, DontStartAndAClickedCheckMarkLeaveTheFileUntrusted) {
   ASSERT_EQ(dialog->ChecksChanged, 1);
   Press(IDC_EXIT);
   ASSERT_TRUE(DialogClosed());
-  const std::string saved =
-      FormatStartFile(true, {Item("/bin/first", true), Item("/bin/skipped", true), Item("/bin/last", true)});
+  const std::string saved = FormatStartFile(
+      true,
+      {EntryItem("/bin/first", "/", true), EntryItem("/bin/skipped", "/", true), EntryItem("/bin/last", "/", true)});
   EXPECT_EQ(ReadBytes(file), saved);
-  EXPECT_EQ(Mode(file), 0644u);
+  EXPECT_EQ(FileMode(file), 0644u);
   EXPECT_TRUE(starts.empty());
 
   boxes.clear();

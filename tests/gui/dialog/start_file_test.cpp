@@ -26,6 +26,7 @@
 #include "support/file_bytes.h"
 #include "support/file_dialog_choice.h"
 #include "support/modal_answer.h"
+#include "support/program_run.h"
 #include "support/tiny_disk.h"
 
 namespace {
@@ -33,14 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kPrefix[] = "Brennik Zentrova ";
-
-std::string Item(const std::string& command, const std::string& folder, bool checked = false) {
-  LaunchEntry entry;
-  entry.Command = command;
-  entry.Folder = folder;
-  entry.Flags = checked ? EntryChecked : 0;
-  return JoinEntry(entry);
-}
 
 struct FileDialogCall {
   FileDialogKind kind;
@@ -117,8 +110,8 @@ class StartFileTest : public MainDialogTest {
 };
 
 TEST_F(StartFileTest, CommandLineFileFillsTheDialogByAbsoluteOrRelativePath) {
-  const std::string first = Item("/usr/bin/xterm -e top", "/home/ana/");
-  const std::string second = Item("/opt/B\xfcro/run %1", "/opt/B\xfcro/", true);
+  const std::string first = EntryItem("/usr/bin/xterm -e top", "/home/ana/", false);
+  const std::string second = EntryItem("/opt/B\xfcro/run %1", "/opt/B\xfcro/", true);
   WriteBytes(root_ / "my lists" / "team[*].STR", first + "\r\n\r\nab\r\n" + second);
 
   for (const std::string& path : {(root_ / "my lists" / "team[*].STR").string(), std::string("my lists/team[*].STR")}) {
@@ -142,7 +135,7 @@ TEST_F(StartFileTest, CommandLineFileFillsTheDialogByAbsoluteOrRelativePath) {
 // never a file of the same name in the folder that is current by then.
 TEST_F(StartFileTest, CommandLineFileNamedRelativelyIsSavedWhereItIs) {
   const fs::path work = root_ / "work";
-  const std::vector<std::string> items = {Item("/bin/a", work.string()), Item("/bin/b", "/")};
+  const std::vector<std::string> items = {EntryItem("/bin/a", work.string(), false), EntryItem("/bin/b", "/", false)};
   for (const bool started : {false, true}) {
     SCOPED_TRACE(started ? "after a start from another folder" : "after the load");
     const fs::path file = root_ / "lists" / "team.STR";
@@ -172,7 +165,7 @@ TEST_F(StartFileTest, CommandLineFileNamedRelativelyIsSavedWhereItIs) {
 
 TEST_F(StartFileTest, OpenedAutoRunFileChecksTheBoxAndStartsNothing) {
   const fs::path file = root_ / "auto.STR";
-  WriteBytes(file, Item("/bin/true", "/", true) + "\r\nAutoRun\r\n" + Item("/bin/false", "/", true));
+  WriteBytes(file, EntryItem("/bin/true", "/", true) + "\r\nAutoRun\r\n" + EntryItem("/bin/false", "/", true));
   chosen.push_back(file.string());
   Command(CM_FILEOPEN);
 
@@ -232,7 +225,8 @@ TEST_F(StartFileTest, FileFromTheOriginalPlatformSavesBackByteForByte) {
 // Save as writes elsewhere but leaves the dialog bound to the opened file, which the save on closing then gets.
 TEST_F(StartFileTest, SaveAsThenMoreChangesThenExitYesWritesTheOpenedFile) {
   const fs::path opened = root_ / "opened.STR";
-  const std::vector<std::string> items = {Item("/bin/a", "/"), Item("/bin/b", "/"), Item("/bin/c", "/")};
+  const std::vector<std::string> items = {EntryItem("/bin/a", "/", false), EntryItem("/bin/b", "/", false),
+                                          EntryItem("/bin/c", "/", false)};
   WriteBytes(opened, FormatStartFile(false, items));
   Start(opened.string());
 
@@ -281,19 +275,19 @@ TEST_F(StartFileTest, YesWithoutFileAsksForANameAndCancellingKeepsTheProgramOpen
 
 TEST_F(StartFileTest, OnlyChecksChangedSavesSilentlyOnExit) {
   const fs::path file = root_ / "checks.STR";
-  WriteBytes(file, FormatStartFile(false, {Item("/bin/a", "/"), Item("/bin/b", "/")}));
+  WriteBytes(file, FormatStartFile(false, {EntryItem("/bin/a", "/", false), EntryItem("/bin/b", "/", false)}));
   Start(file.string());
   Command(CM_CHECKALL);
   Press(IDC_EXIT);
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(fileDialogs.empty());
-  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {Item("/bin/a", "/", true), Item("/bin/b", "/", true)}));
+  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {EntryItem("/bin/a", "/", true), EntryItem("/bin/b", "/", true)}));
   EXPECT_TRUE(DialogClosed());
 }
 
 TEST_F(StartFileTest, OpenWithUnsavedChangesAsksFirstAndCancelKeepsEverything) {
   const fs::path file = root_ / "kept.STR";
-  WriteBytes(file, FormatStartFile(false, {Item("/bin/a", "/"), Item("/bin/b", "/")}));
+  WriteBytes(file, FormatStartFile(false, {EntryItem("/bin/a", "/", false), EntryItem("/bin/b", "/", false)}));
   Start(file.string());
   Press(IDC_REMOVE);
   const Snapshot before = Take();
@@ -310,7 +304,7 @@ TEST_F(StartFileTest, OpenWithUnsavedChangesAsksFirstAndCancelKeepsEverything) {
 // A file that cannot be read changes nothing, at start-up or from File > Open..., and says why.
 TEST_F(StartFileTest, UnreadableFileChangesNothingAndSaysWhy) {
   const fs::path good = root_ / "good" / "good.STR";
-  WriteBytes(good, FormatStartFile(false, {Item("/bin/a", "/")}));
+  WriteBytes(good, FormatStartFile(false, {EntryItem("/bin/a", "/", false)}));
   fs::create_directories(root_ / "folder.STR");
   WriteBytes(root_ / "huge.STR", "");
   fs::resize_file(root_ / "huge.STR", kMaxWholeFileBytes + 1);
@@ -350,7 +344,7 @@ TEST_F(StartFileTest, UnreadableFileChangesNothingAndSaysWhy) {
 // program stays open after Yes.
 TEST_F(StartFileTest, FailedSaveKeepsTheChangesAndTheProgramOpen) {
   const fs::path file = root_ / "doomed" / "list.STR";
-  WriteBytes(file, FormatStartFile(false, {Item("/bin/a", "/"), Item("/bin/b", "/")}));
+  WriteBytes(file, FormatStartFile(false, {EntryItem("/bin/a", "/", false), EntryItem("/bin/b", "/", false)}));
   Start(file.string());
   Press(IDC_REMOVE);
   Command(CM_CHECKALL);
@@ -379,7 +373,7 @@ TEST_F(StartFileTest, SaveOntoAFullDiskIsReportedAndKeepsTheFile) {
 
   std::vector<std::string> longList;
   for (int i = 0; FormatStartFile(false, longList).size() < 70 * 1024; ++i) {
-    longList.push_back(Item("/opt/tools/" + std::string(250, 'p') + std::to_string(i), "/srv/work"));
+    longList.push_back(EntryItem("/opt/tools/" + std::string(250, 'p') + std::to_string(i), "/srv/work", false));
   }
   struct DiskCase {
     const char* name;
@@ -388,8 +382,11 @@ TEST_F(StartFileTest, SaveOntoAFullDiskIsReportedAndKeepsTheFile) {
     bool changeList;           // Remove, then Yes at Exit; otherwise only the check marks change
   };
   const DiskCase cases[] = {
-      {"check marks of a small list, full disk", {Item("/bin/a", "/"), Item("/bin/b", "/")}, 0, false},
-      {"changed small list, full disk", {Item("/bin/a", "/"), Item("/bin/b", "/")}, 0, true},
+      {"check marks of a small list, full disk",
+       {EntryItem("/bin/a", "/", false), EntryItem("/bin/b", "/", false)},
+       0,
+       false},
+      {"changed small list, full disk", {EntryItem("/bin/a", "/", false), EntryItem("/bin/b", "/", false)}, 0, true},
       {"check marks of a 70 KB list, 68 KB free", longList, 68 * 1024, false},
   };
   for (const DiskCase& c : cases) {
@@ -427,9 +424,9 @@ TEST_F(StartFileTest, SaveOntoAFullDiskIsReportedAndKeepsTheFile) {
 // replaces the other program's bytes; "No" leaves them on disk and the changes stay unsaved. A file touched or
 // written again with the same bytes asks nothing.
 TEST_F(StartFileTest, SaveOverAnotherProgramsChangeAsksFirst) {
-  const std::vector<std::string> items = {Item("/bin/a", "/"), Item("/bin/b", "/")};
+  const std::vector<std::string> items = {EntryItem("/bin/a", "/", false), EntryItem("/bin/b", "/", false)};
   const std::string loaded = FormatStartFile(false, items);
-  const std::string added = loaded + "\r\n" + Item("/bin/added", "/");
+  const std::string added = loaded + "\r\n" + EntryItem("/bin/added", "/", false);
   // Same size as the loaded file, written within the grain of the file times, which may then stay as they were.
   std::string sameSize = loaded;
   sameSize[sameSize.find("/bin/b") + 5] = 'x';
@@ -462,7 +459,7 @@ TEST_F(StartFileTest, SaveOverAnotherProgramsChangeAsksFirst) {
       ours = FormatStartFile(false, {items[1]});
     } else {
       Command(CM_CHECKALL);
-      ours = FormatStartFile(false, {Item("/bin/a", "/", true), Item("/bin/b", "/", true)});
+      ours = FormatStartFile(false, {EntryItem("/bin/a", "/", true), EntryItem("/bin/b", "/", true)});
     }
 
     std::string theirs = loaded;
@@ -520,7 +517,7 @@ TEST_F(StartFileTest, SaveOverAnotherProgramsChangeAsksFirst) {
 // The real question: owned by the main window, No is the default, so Enter keeps the other program's file.
 TEST_F(StartFileTest, OverwriteQuestionIsAskedByARealMessageBoxThatDefaultsToNo) {
   const fs::path file = root_ / "shared.STR";
-  WriteBytes(file, FormatStartFile(false, {Item("/bin/a", "/")}));
+  WriteBytes(file, FormatStartFile(false, {EntryItem("/bin/a", "/", false)}));
   Start(file.string());
   Command(CM_CHECKALL);
   WriteBytes(file, "theirs\r\n");
@@ -548,7 +545,7 @@ TEST_F(StartFileTest, OverwriteQuestionIsAskedByARealMessageBoxThatDefaultsToNo)
 // compared with, so a later save of the launcher's own writing asks nothing.
 TEST_F(StartFileTest, SaveAsElsewhereAndDeletedFileAreNotQuestioned) {
   const fs::path file = root_ / "mine.STR";
-  const std::vector<std::string> items = {Item("/bin/a", "/"), Item("/bin/b", "/")};
+  const std::vector<std::string> items = {EntryItem("/bin/a", "/", false), EntryItem("/bin/b", "/", false)};
   WriteBytes(file, FormatStartFile(false, items));
   Start(file.string());
   WriteBytes(file, "changed by someone else\r\n");
@@ -570,7 +567,7 @@ TEST_F(StartFileTest, SaveAsElsewhereAndDeletedFileAreNotQuestioned) {
   Command(CM_CHECKALL);
   Press(IDC_EXIT);
   EXPECT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {Item("/bin/b", "/", true)}));
+  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {EntryItem("/bin/b", "/", true)}));
   EXPECT_TRUE(DialogClosed());
 
   Start(file.string());
@@ -580,7 +577,7 @@ TEST_F(StartFileTest, SaveAsElsewhereAndDeletedFileAreNotQuestioned) {
     Command(CM_FILESAVEAS);
   }
   EXPECT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {Item("/bin/b", "/")}));
+  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {EntryItem("/bin/b", "/", false)}));
 }
 
 // A Start File whose name is not UTF-8 (a Latin-1 "e" with an accent) is opened, saved and saved onto under the
@@ -589,7 +586,7 @@ TEST_F(StartFileTest, SaveAsElsewhereAndDeletedFileAreNotQuestioned) {
 TEST_F(StartFileTest, StartFileWhoseNameIsNotUtf8OpensAndSavesUnderItsOwnName) {
   SetFileDialogResponder(nullptr);
   const fs::path file = root_ / "caf\xe9.STR";
-  const std::vector<std::string> items = {Item("/bin/a", "/"), Item("/bin/b", "/")};
+  const std::vector<std::string> items = {EntryItem("/bin/a", "/", false), EntryItem("/bin/b", "/", false)};
   WriteBytes(file, FormatStartFile(false, items));
   const QString shown = QString::fromUtf8("caf\u00e9.STR");
   fs::current_path(root_);
@@ -610,7 +607,7 @@ TEST_F(StartFileTest, StartFileWhoseNameIsNotUtf8OpensAndSavesUnderItsOwnName) {
   Command(CM_CHECKALL);
   Press(IDC_EXIT);
   EXPECT_TRUE(boxes.empty()) << boxes[0].text;
-  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {Item("/bin/a", "/", true), Item("/bin/b", "/", true)}));
+  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {EntryItem("/bin/a", "/", true), EntryItem("/bin/b", "/", true)}));
   EXPECT_TRUE(DialogClosed());
 
   // Save as onto it, from the command line's copy of the program.
@@ -624,7 +621,7 @@ TEST_F(StartFileTest, StartFileWhoseNameIsNotUtf8OpensAndSavesUnderItsOwnName) {
     EXPECT_TRUE(strays.texts.isEmpty()) << "no question to create it: " << strays.texts.join("|").toStdString();
   }
   EXPECT_TRUE(boxes.empty()) << boxes[0].text;
-  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {Item("/bin/b", "/", true)}));
+  EXPECT_EQ(ReadBytes(file), FormatStartFile(false, {EntryItem("/bin/b", "/", true)}));
   EXPECT_EQ(dialog->ListChanged, 0);
 
   // A new name typed in is UTF-8.
@@ -643,7 +640,7 @@ TEST_F(StartFileTest, StartFileWhoseNameIsNotUtf8OpensAndSavesUnderItsOwnName) {
     EXPECT_TRUE(strays.texts.isEmpty()) << strays.texts.join("|").toStdString();
   }
   EXPECT_EQ(dialog->StartFileName, file.string());
-  EXPECT_EQ(Items(), (std::vector<std::string>{Item("/bin/b", "/", true)}));
+  EXPECT_EQ(Items(), (std::vector<std::string>{EntryItem("/bin/b", "/", true)}));
 
   // Qt cannot remove it with the rest of the folder.
   fs::remove(file);

@@ -17,6 +17,7 @@
 #include "platform/shell/shell.h"
 #include "support/dialog_fixture.h"
 #include "support/probe_log.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -45,7 +46,6 @@ class LauncherTest : public MainDialogTest {
   }
 
   fs::path Log() const { return root_ / "probe.log"; }
-  static std::string Probe() { return (fs::path(std::getenv("TARVO_TEST_BIN")) / "probe").string(); }
 
   static std::string Item(const std::string& command, const std::string& folder, bool checked) {
     LaunchEntry entry;
@@ -87,28 +87,29 @@ class LauncherTest : public MainDialogTest {
 
 TEST_F(LauncherTest, StartAllStartsTheCheckedEntriesInListOrderThenCloses) {
   const std::string a = (root_ / "a").string(), b = (root_ / "b").string();
-  Fill({Item(Probe() + " first", a, true), Item(Probe() + " skipped", b, false), Item(Probe() + " second", "", true),
-        Item(Probe() + " third", b, true)});
+  Fill({Item(ProbePath() + " first", a, true), Item(ProbePath() + " skipped", b, false),
+        Item(ProbePath() + " second", "", true), Item(ProbePath() + " third", b, true)});
 
   Press(IDC_STARTALL);
 
-  EXPECT_EQ(OpenedCommands(), (std::vector<std::string>{Probe() + " first", Probe() + " second", Probe() + " third"}));
+  EXPECT_EQ(OpenedCommands(),
+            (std::vector<std::string>{ProbePath() + " first", ProbePath() + " second", ProbePath() + " third"}));
   const auto folders = FoldersByArgument(3);
   EXPECT_EQ(folders, (std::map<std::string, std::string>{{"first", Canonical(a)},
-                                                         {"second", Canonical(fs::path(Probe()).parent_path())},
+                                                         {"second", Canonical(fs::path(ProbePath()).parent_path())},
                                                          {"third", Canonical(b)}}));
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(DialogClosed());
   EXPECT_EQ(dialog->GetReturnValue(), IDOK);
   EXPECT_EQ(dialog->ProgramList->GetSelIndex(), 3);
-  EXPECT_EQ(dialog->CurrentEntry.Command, Probe() + " third");
+  EXPECT_EQ(dialog->CurrentEntry.Command, ProbePath() + " third");
 }
 
 TEST_F(LauncherTest, StartAllWithNothingToStartStillCloses) {
   for (const bool empty : {true, false}) {
     SCOPED_TRACE(empty ? "empty list" : "nothing checked");
     StartProgram("");
-    if (!empty) Fill({Item(Probe() + " one", "", false), Item(Probe() + " two", "", false)});
+    if (!empty) Fill({Item(ProbePath() + " one", "", false), Item(ProbePath() + " two", "", false)});
     Press(IDC_STARTALL);
     EXPECT_TRUE(starts_.empty());
     EXPECT_TRUE(DialogClosed());
@@ -118,18 +119,18 @@ TEST_F(LauncherTest, StartAllWithNothingToStartStillCloses) {
 
 // "Start" takes the current entry as it stands, checked or not, without reading the item again.
 TEST_F(LauncherTest, StartStartsTheCurrentEntryAndStaysOpen) {
-  const std::string listed = Item(Probe() + " listed", "", true);
+  const std::string listed = Item(ProbePath() + " listed", "", true);
   Fill({listed});
   dialog->ProgramList->SetSelIndex(0);
-  SplitEntry(dialog->CurrentEntry, Item(Probe() + " current", (root_ / "a").string(), false));
+  SplitEntry(dialog->CurrentEntry, Item(ProbePath() + " current", (root_ / "a").string(), false));
 
   Press(IDC_START);
 
-  EXPECT_EQ(OpenedCommands(), std::vector<std::string>{Probe() + " current"});
+  EXPECT_EQ(OpenedCommands(), std::vector<std::string>{ProbePath() + " current"});
   EXPECT_EQ(FoldersByArgument(1), (std::map<std::string, std::string>{{"current", Canonical(root_ / "a")}}));
   EXPECT_FALSE(DialogClosed());
   EXPECT_EQ(dialog->ProgramList->GetString(0), listed);
-  EXPECT_EQ(dialog->CurrentEntry.Command, Probe() + " current");
+  EXPECT_EQ(dialog->CurrentEntry.Command, ProbePath() + " current");
 }
 
 // The save question comes first: Cancel starts nothing and keeps the dialog; No starts the checked entries and
@@ -148,7 +149,7 @@ TEST_F(LauncherTest, StartAllAsksToSaveFirst) {
     const fs::path startFile = root_ / "list.str";
     std::ofstream(startFile) << "as it was";
     dialog->StartFileName = startFile.string();
-    Fill({Item(Probe() + " checked", "", true)});
+    Fill({Item(ProbePath() + " checked", "", true)});
     dialog->ListChanged = 1;
     dialog->ChecksChanged = 1;
     answers.push_back(row.answer);
@@ -190,7 +191,7 @@ TEST_F(LauncherTest, StartAllTriesTheSilentSaveOfCheckMarksOnce) {
     boxes.clear();
     saveDialogs = 0;
     dialog->StartFileName = row.startFile;
-    Fill({Item(Probe() + " checked", "", true)});
+    Fill({Item(ProbePath() + " checked", "", true)});
     dialog->ChecksChanged = 1;
 
     Press(IDC_STARTALL);
@@ -214,8 +215,8 @@ TEST_F(LauncherTest, StartAllTriesTheSilentSaveOfCheckMarksOnce) {
 TEST_F(LauncherTest, StartAllListsTheEntriesThatCouldNotBeStartedInOneBox) {
   const std::string a = (root_ / "a").string();
   const std::string missing = (root_ / "no-such-program").string();
-  Fill({Item(missing, a, true), Item(Probe() + " good", a, true), Item("no-such-scheme-tarvo:x", a, true),
-        Item(Probe() + " \"open quote", a, true), Item(missing + " unchecked", a, false)});
+  Fill({Item(missing, a, true), Item(ProbePath() + " good", a, true), Item("no-such-scheme-tarvo:x", a, true),
+        Item(ProbePath() + " \"open quote", a, true), Item(missing + " unchecked", a, false)});
   ASSERT_EQ(app_->GetExitCode(), 0);
   const HWND owner = dialog->HWindow;
 
@@ -226,7 +227,7 @@ TEST_F(LauncherTest, StartAllListsTheEntriesThatCouldNotBeStartedInOneBox) {
   EXPECT_EQ(boxes[0].owner, owner);
   EXPECT_EQ(boxes[0].caption, "Start");
   EXPECT_EQ(boxes[0].text, "These entries could not be started:\n\n" + missing + "\n\tnot found\n" +
-                               "\nno-such-scheme-tarvo:x\n\tnothing opens this kind of address\n" + "\n" + Probe() +
+                               "\nno-such-scheme-tarvo:x\n\tnothing opens this kind of address\n" + "\n" + ProbePath() +
                                " \"open quote\n\tthe command line cannot be read\n");
   EXPECT_TRUE(DialogClosed());
   EXPECT_EQ(app_->GetExitCode(), 1);
@@ -249,7 +250,7 @@ TEST_F(LauncherTest, StartOfAMissingProgramSaysSoAndStaysOpen) {
 }
 
 TEST_F(LauncherTest, StartsThatWorkTellNothing) {
-  Fill({Item(Probe() + " one", "", true)});
+  Fill({Item(ProbePath() + " one", "", true)});
   dialog->ProgramList->SetSelIndex(0);
   SplitEntry(dialog->CurrentEntry, dialog->ProgramList->GetString(0));
   Press(IDC_START);

@@ -15,6 +15,7 @@
 #include "app/command_line.h"
 #include "support/file_bytes.h"
 #include "support/probe_log.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -72,7 +73,6 @@ class CommandLineTest : public testing::Test {
     return runs;
   }
 
-  static std::string Probe() { return std::string(std::getenv("TARVO_TEST_BIN")) + "/probe"; }
   static std::string Entry(const std::string& command, const std::string& folder, const char* flags) {
     return command + kSep + folder + kSep + "0" + kSep + flags;
   }
@@ -82,12 +82,12 @@ class CommandLineTest : public testing::Test {
 };
 
 TEST_F(CommandLineTest, EachArgumentListPrintsAndEndsAsItShould) {
-  std::ofstream(Path("good.STR"), std::ios::binary) << Entry(Probe() + " good", "", "4194304");
+  std::ofstream(Path("good.STR"), std::ios::binary) << Entry(ProbePath() + " good", "", "4194304");
   std::ofstream(Path("missing program.STR"), std::ios::binary)
       << Entry("/nonexistent/tarvo-test-program", "", "4194304") << "\r\n"
-      << Entry(Probe() + " after", "", "4194304");
+      << Entry(ProbePath() + " after", "", "4194304");
   // A file named like an option, opened after "--": an AutoRun file, so the window starts it and ends by itself.
-  std::ofstream(Path("--auto.STR"), std::ios::binary) << "AutoRun\r\n" << Entry(Probe() + " dashed", "", "4194304");
+  std::ofstream(Path("--auto.STR"), std::ios::binary) << "AutoRun\r\n" << Entry(ProbePath() + " dashed", "", "4194304");
   MarkTrusted(Path("--auto.STR"));
 
   const std::string usageHint = kUsageHint;
@@ -132,9 +132,10 @@ TEST_F(CommandLineTest, RunStartsTheCheckedEntriesInOrderAndLeavesTheFileAlone) 
   std::filesystem::create_directories(Path("two"));
   // Lines the window would rewrite on showing them (flags with a plus, a short line, a CR-less break) stay too; so
   // does a flag bit of no meaning to the program (0x20000000, beside the check mark).
-  const std::string bytes =
-      Entry(Probe() + " first", "one", "4194304") + "\r\n" + Entry(Probe() + " unchecked", "", "0") + "\r\nxy\n" +
-      Entry(Probe() + " second", Path("two"), "+4194304") + "\r\n" + Entry(Probe() + " third", "", "541065216");
+  const std::string bytes = Entry(ProbePath() + " first", "one", "4194304") + "\r\n" +
+                            Entry(ProbePath() + " unchecked", "", "0") + "\r\nxy\n" +
+                            Entry(ProbePath() + " second", Path("two"), "+4194304") + "\r\n" +
+                            Entry(ProbePath() + " third", "", "541065216");
   const std::string file = Path("sets/list.STR");
   std::ofstream(file, std::ios::binary) << bytes;
   const auto modified = std::filesystem::last_write_time(file);

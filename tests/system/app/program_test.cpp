@@ -12,11 +12,10 @@
 
 #include "support/file_bytes.h"
 #include "support/probe_log.h"
+#include "support/program_run.h"
 #include "support/x_server.h"
 
 namespace {
-
-std::string Program() { return std::getenv("TARVO_PROGRAM"); }
 
 // Runs a command to its end and returns what it printed.
 std::string Output(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
@@ -60,7 +59,7 @@ TEST_F(ProgramTest, StartsWithoutArgumentsAsAFixedSizeWindowCalledZentrova) {
   if (x.Display().empty()) GTEST_SKIP() << "Xvfb is not installed";
   env_.insert("DISPLAY", QString::fromStdString(x.Display()));
   program_.setProcessEnvironment(env_);
-  program_.start(QString::fromStdString(Program()), {});
+  program_.start(QString::fromStdString(LauncherPath()), {});
   ASSERT_TRUE(program_.waitForStarted(5000));
   const std::optional<std::string> found = x.WaitForWindow("^Zentrova$");
   ASSERT_TRUE(found);
@@ -85,7 +84,7 @@ TEST_F(ProgramTest, TheWindowsClassIsTheOneItsDesktopEntryNames) {
   env_.insert("DISPLAY", QString::fromStdString(x.Display()));
   env_.insert("XDG_DATA_DIRS", home_.path() + "/system-data");
   program_.setProcessEnvironment(env_);
-  program_.start(QString::fromStdString(Program()), {});
+  program_.start(QString::fromStdString(LauncherPath()), {});
   ASSERT_TRUE(program_.waitForStarted(5000));
   const std::optional<std::string> window = x.WaitForWindow("^Zentrova$");
   ASSERT_TRUE(window);
@@ -115,7 +114,7 @@ TEST_F(ProgramTest, OnlyTheFirstArgumentIsTheStartFileAndTheCaptionShowsItAsPass
                                                        "0";
   program_.setProcessEnvironment(env_);
   program_.setWorkingDirectory(home_.path());
-  program_.start(QString::fromStdString(Program()), {"Work.STR", "Other.STR", "--third"});
+  program_.start(QString::fromStdString(LauncherPath()), {"Work.STR", "Other.STR", "--third"});
   EXPECT_TRUE(x.WaitForWindow("^Brennik Zentrova \\[Work.STR\\]$"));
 }
 
@@ -131,7 +130,7 @@ TEST_F(ProgramTest, WithoutADisplayAnAutoRunFileStillStartsItsEntriesAndEnds) {
                                                     << probe << " second" << sep << sep << "0" << sep << "4194304";
   MarkTrusted(Path("auto.STR"));
   program_.setProcessEnvironment(env_);
-  program_.start(QString::fromStdString(Program()), {QString::fromStdString(Path("auto.STR"))});
+  program_.start(QString::fromStdString(LauncherPath()), {QString::fromStdString(Path("auto.STR"))});
   ASSERT_TRUE(program_.waitForFinished(20000)) << "the program did not end by itself";
   EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
   std::vector<ProbeRun> runs;

@@ -23,6 +23,7 @@
 #include "launch/launch_entry.h"
 #include "support/file_bytes.h"
 #include "support/probe_log.h"
+#include "support/program_run.h"
 #include "support/x_server.h"
 #include "support/x_session.h"
 
@@ -32,24 +33,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr int kPatienceMs = 60000;  // only waited out when something is wrong
-
-std::string Program() {
-  const char* program = std::getenv("TARVO_PROGRAM");
-  return program ? program : "";
-}
-
-std::string Probe() {
-  const char* bin = std::getenv("TARVO_TEST_BIN");
-  return (fs::path(bin ? bin : ".") / "probe").string();
-}
-
-std::string Item(const std::string& command, const fs::path& folder) {
-  LaunchEntry entry;
-  entry.Command = command;
-  entry.Folder = folder.string();
-  entry.Flags = EntryChecked;
-  return JoinEntry(entry);
-}
 
 // An X display number nobody serves here.
 std::string UnservedDisplay() {
@@ -62,7 +45,7 @@ std::string UnservedDisplay() {
 class RunReportTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(Program().empty()) << "TARVO_PROGRAM names the built program";
+    ASSERT_FALSE(LauncherPath().empty()) << "TARVO_PROGRAM names the built program";
     ASSERT_TRUE(dir_.isValid());
     MakeDesktopFolders(Root());
     fs::create_directories(Work());
@@ -102,7 +85,7 @@ class RunReportTest : public testing::Test {
     program_ = std::make_unique<QProcess>();
     program_->setProcessEnvironment(env);
     program_->setWorkingDirectory(QString::fromStdString((Root() / "home").string()));
-    program_->start(QString::fromStdString(Program()),
+    program_->start(QString::fromStdString(LauncherPath()),
                     startFile.empty() ? QStringList() : QStringList{QString::fromStdString(startFile)});
     ASSERT_TRUE(program_->waitForStarted(5000));
   }
@@ -125,8 +108,8 @@ class RunReportTest : public testing::Test {
 
   // One entry that starts, and two that cannot: a program that is not there and an address nobody handles.
   std::string MixedAutoRunFile() const {
-    return StartFile(true, {Item("/nonexistent-tarvo/missing-program --x", Work()), Item(Probe() + " good", Work()),
-                            Item("no-such-scheme-tarvo:x", Work())});
+    return StartFile(true, {EntryItem("/nonexistent-tarvo/missing-program --x", Work()),
+                            EntryItem(ProbePath() + " good", Work()), EntryItem("no-such-scheme-tarvo:x", Work())});
   }
 
   QTemporaryDir dir_;
@@ -160,7 +143,8 @@ TEST_F(RunReportTest, OnADisplayFailedStartsAreShownInOneBoxAfterTheLastStart) {
 }
 
 TEST_F(RunReportTest, StartsThatAllWorkEndWithStatusZero) {
-  Run(Environment(""), StartFile(true, {Item(Probe() + " one", Work()), Item(Probe() + " two", Work())}));
+  Run(Environment(""),
+      StartFile(true, {EntryItem(ProbePath() + " one", Work()), EntryItem(ProbePath() + " two", Work())}));
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_EQ(Errors(), "");
   EXPECT_EQ(ProbeNames(2).size(), 2u);
@@ -172,7 +156,7 @@ TEST_F(RunReportTest, StartsThatAllWorkEndWithStatusZero) {
 TEST_F(RunReportTest, RunsWithStartOptionsTellTheirProgressAndSkipsOnStandardError) {
   // A copy of the probe of this test's own, so that no probe of another test counts as running it.
   const std::string running = (Work() / "running-probe").string();
-  fs::copy_file(Probe(), running);
+  fs::copy_file(ProbePath(), running);
   QProcess before;
   QProcessEnvironment beforeEnv = Environment("");
   beforeEnv.insert("TARVO_PROBE_LOG", QString::fromStdString((Root() / "before.log").string()));
@@ -185,8 +169,8 @@ TEST_F(RunReportTest, RunsWithStartOptionsTellTheirProgressAndSkipsOnStandardErr
   const auto withOptions = [](std::string item, std::int32_t options) {
     return item.substr(0, item.rfind(kEntrySeparator) + 1) + std::to_string(EntryChecked | options);
   };
-  const std::string skippedItem = withOptions(Item(running + " skipped", Work()), 0x10000);
-  const std::string delayedItem = withOptions(Item(Probe() + " delayed", Work()), 1);
+  const std::string skippedItem = withOptions(EntryItem(running + " skipped", Work()), 0x10000);
+  const std::string delayedItem = withOptions(EntryItem(ProbePath() + " delayed", Work()), 1);
   const std::string skippedLines = "tarvo: skipped \"" + running + " skipped\": already running\n";
   const std::string delayedLines = "tarvo: waiting 1 s before the start\n";
   struct Case {
@@ -198,14 +182,14 @@ TEST_F(RunReportTest, RunsWithStartOptionsTellTheirProgressAndSkipsOnStandardErr
   const Case cases[] = {
       {"skipped and started",
        {skippedItem, delayedItem},
-       "tarvo: Starting 1 of 2: " + running + " skipped\n" + skippedLines + "tarvo: Starting 2 of 2: " + Probe() +
+       "tarvo: Starting 1 of 2: " + running + " skipped\n" + skippedLines + "tarvo: Starting 2 of 2: " + ProbePath() +
            " delayed\n" + delayedLines,
        0},
       {"skipped, failed and started",
-       {skippedItem, Item("/nonexistent-tarvo/missing-program --x", Work()), delayedItem},
+       {skippedItem, EntryItem("/nonexistent-tarvo/missing-program --x", Work()), delayedItem},
        "tarvo: Starting 1 of 3: " + running + " skipped\n" + skippedLines +
-           "tarvo: Starting 2 of 3: /nonexistent-tarvo/missing-program --x\n" + "tarvo: Starting 3 of 3: " + Probe() +
-           " delayed\n" + delayedLines + kMissingLine,
+           "tarvo: Starting 2 of 3: /nonexistent-tarvo/missing-program --x\n" +
+           "tarvo: Starting 3 of 3: " + ProbePath() + " delayed\n" + delayedLines + kMissingLine,
        1},
   };
   for (const Case& c : cases) {
@@ -218,7 +202,7 @@ TEST_F(RunReportTest, RunsWithStartOptionsTellTheirProgressAndSkipsOnStandardErr
       } else {
         program_ = std::make_unique<QProcess>();
         program_->setProcessEnvironment(Environment(""));
-        program_->start(QString::fromStdString(Program()), {"--run", QString::fromStdString(file)});
+        program_->start(QString::fromStdString(LauncherPath()), {"--run", QString::fromStdString(file)});
         ASSERT_TRUE(program_->waitForStarted(5000));
       }
       EXPECT_EQ(ExitCode(), c.exitCode);
@@ -257,7 +241,7 @@ TEST_P(UnreachableDisplayTest, IsSaid) {
   QProcessEnvironment env = Environment(c.waylandOnly ? "" : display);
   if (c.waylandOnly) env.insert("WAYLAND_DISPLAY", "tarvo-no-such-compositor");
   if (c.platform) env.insert("QT_QPA_PLATFORM", c.platform);
-  Run(env, StartFile(c.autoRun, {Item(Probe() + " entry", Work())}, c.trusted));
+  Run(env, StartFile(c.autoRun, {EntryItem(ProbePath() + " entry", Work())}, c.trusted));
   EXPECT_EQ(ExitCode(), c.exitCode);
   const std::string errors = Errors();
   const std::string said = c.waylandOnly ? "tarvo: cannot open Wayland display tarvo-no-such-compositor"
@@ -308,15 +292,15 @@ TEST_F(RunReportTest, StartedProgramsGetTheEnvironmentTheLauncherWasGiven) {
   const bool haveXvfb = Installed("Xvfb");
   fs::create_directories(Root() / "data" / "applications");
   std::ofstream(Root() / "data" / "applications" / "tarvo-env-test.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Environment test\nExec=" << Probe()
+      << "[Desktop Entry]\nType=Application\nName=Environment test\nExec=" << ProbePath()
       << " opened %u\nMimeType=x-scheme-handler/tarvo-env-test;\nNoDisplay=true\n";
   std::ofstream(Root() / "config" / "mimeapps.list")
       << "[Default Applications]\nx-scheme-handler/tarvo-env-test=tarvo-env-test.desktop\n";
   LaunchEntry minimized;
-  SplitEntry(minimized, Item(Probe() + " minimized", Work()));
+  SplitEntry(minimized, EntryItem(ProbePath() + " minimized", Work()));
   minimized.ShowMode = "1";
-  const std::string file = StartFile(
-      true, {Item(Probe() + " direct", Work()), JoinEntry(minimized), Item("tarvo-env-test:address", Work())});
+  const std::string file = StartFile(true, {EntryItem(ProbePath() + " direct", Work()), JoinEntry(minimized),
+                                            EntryItem("tarvo-env-test:address", Work())});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.onXvfb && !haveXvfb) continue;
@@ -353,7 +337,7 @@ TEST_F(RunReportTest, WithoutAnyDisplayOnlyAnAutoRunFileRuns) {
     std::string said;  // after the line that there is no display; "" when the file runs
     std::vector<std::string> probes;
   };
-  const std::string plain = StartFile(false, {Item(Probe() + " never", Work())});
+  const std::string plain = StartFile(false, {EntryItem(ProbePath() + " never", Work())});
   const std::string missing = (Work() / "missing.STR").string();
   const std::string noDisplay =
       "tarvo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n";
@@ -369,7 +353,7 @@ TEST_F(RunReportTest, WithoutAnyDisplayOnlyAnAutoRunFileRuns) {
        "tarvo: cannot open the Start File " + missing + ": The file does not exist.\n",
        {}},
       {"no Start File", "", 1, "", {}},
-      {"AutoRun file", StartFile(true, {Item(Probe() + " entry", Work())}), 0, "", {"entry"}},
+      {"AutoRun file", StartFile(true, {EntryItem(ProbePath() + " entry", Work())}), 0, "", {"entry"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -433,7 +417,7 @@ class WaylandTest : public RunReportTest {
 };
 
 TEST_F(WaylandTest, TheWindowIsANativeWaylandWindow) {
-  Run(WaylandEnvironment(), StartFile(false, {Item(Probe() + " never", Work())}));
+  Run(WaylandEnvironment(), StartFile(false, {EntryItem(ProbePath() + " never", Work())}));
   EXPECT_TRUE(WaitFor([&] { return UsesWaylandPlugin() || program_->state() == QProcess::NotRunning; }));
   EXPECT_EQ(program_->state(), QProcess::Running) << Errors();
   EXPECT_TRUE(UsesWaylandPlugin());
@@ -442,7 +426,8 @@ TEST_F(WaylandTest, TheWindowIsANativeWaylandWindow) {
 }
 
 TEST_F(WaylandTest, AutoRunStartsTheEntriesAndEnds) {
-  Run(WaylandEnvironment(), StartFile(true, {Item(Probe() + " one", Work()), Item(Probe() + " two", Work())}));
+  Run(WaylandEnvironment(),
+      StartFile(true, {EntryItem(ProbePath() + " one", Work()), EntryItem(ProbePath() + " two", Work())}));
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_EQ(Errors(), "");
   EXPECT_EQ(ProbeNames(2).size(), 2u);

@@ -19,6 +19,7 @@
 
 #include "dialog/start_file_format.h"
 #include "launch/launch_entry.h"
+#include "support/program_run.h"
 #include "support/x_server.h"
 #include "support/x_session.h"
 
@@ -26,14 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string Entry(const std::string& command, bool checked) {
-  LaunchEntry entry;
-  entry.Command = command;
-  entry.Folder = "/tmp/";
-  entry.Flags = checked ? EntryChecked : 0;
-  return JoinEntry(entry);
-}
 
 bool EntryChecked_(const std::string& item) {
   LaunchEntry entry;
@@ -143,8 +136,8 @@ class CheckClickOnXTest : public testing::Test {
 
 TEST_F(CheckClickOnXTest, ClickOnTheBoxFlipsTheMarkAndClickOnTheTextOnlySelects) {
   const fs::path file = Root() / "set.STR";
-  std::ofstream(file, std::ios::binary) << FormatStartFile(false,
-                                                           {Entry("/bin/true", false), Entry("/bin/false", true)});
+  std::ofstream(file, std::ios::binary) << FormatStartFile(
+      false, {EntryItem("/bin/true", "/tmp/", false), EntryItem("/bin/false", "/tmp/", true)});
 
   Tarvo.setProcessEnvironment(Environment());
   Tarvo.setWorkingDirectory(QString::fromStdString((Root() / "home").string()));

@@ -25,6 +25,7 @@
 #include "launch/launch_entry.h"
 #include "support/file_bytes.h"
 #include "support/probe_log.h"
+#include "support/program_run.h"
 #include "support/x_server.h"
 
 namespace {
@@ -46,27 +47,9 @@ bool WaitFor(Condition&& condition, std::chrono::milliseconds patience = kPatien
   return true;
 }
 
-std::string Item(const std::string& command, const std::string& folder, bool checked) {
-  LaunchEntry entry;
-  entry.Command = command;
-  entry.Folder = folder;
-  entry.Flags = checked ? EntryChecked : 0;
-  return JoinEntry(entry);
-}
-
-std::string Program() {
-  const char* program = std::getenv("TARVO_PROGRAM");
-  return program ? program : "";
-}
-
-std::string Probe() {
-  const char* bin = std::getenv("TARVO_TEST_BIN");
-  return (fs::path(bin ? bin : ".") / "probe").string();
-}
-
 // A probe entry whose one argument names it in the log.
 std::string ProbeItem(const std::string& name, const fs::path& folder, bool checked) {
-  return Item("'" + Probe() + "' " + name, folder.string() + "/", checked);
+  return EntryItem("'" + ProbePath() + "' " + name, folder.string() + "/", checked);
 }
 
 enum class Screen { Offscreen, X11 };
@@ -74,7 +57,7 @@ enum class Screen { Offscreen, X11 };
 class StartFileProgramTest : public testing::TestWithParam<Screen> {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(Program().empty()) << "TARVO_PROGRAM names the built program";
+    ASSERT_FALSE(LauncherPath().empty()) << "TARVO_PROGRAM names the built program";
     ASSERT_TRUE(dir_.isValid());
     for (const char* sub : {"home", "config", "data", "cache", "system-data", "runtime", "work", "start"})
       fs::create_directories(Root() / sub);
@@ -108,33 +91,13 @@ class StartFileProgramTest : public testing::TestWithParam<Screen> {
 
   // Starts the program with `args` in a private desktop on this test's screen.
   void Run(const QStringList& args, const std::vector<std::pair<QString, QString>>& extra = {}) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const auto set = [&](const char* name, const fs::path& path) {
-      environment.insert(name, QString::fromStdString(path.string()));
-    };
-    set("HOME", Root() / "home");
-    set("XDG_CONFIG_HOME", Root() / "config");
-    set("XDG_DATA_HOME", Root() / "data");
-    set("XDG_CACHE_HOME", Root() / "cache");
-    set("XDG_DATA_DIRS", Root() / "system-data");
-    set("XDG_RUNTIME_DIR", Root() / "runtime");
-    set("TARVO_PROBE_LOG", Log());
-    for (const char* name :
-         {"DESKTOP_STARTUP_ID", "WAYLAND_DISPLAY", "TARVO_TEST_WRITE_PAUSE_MS", "LD_PRELOAD", "TARVO_PROBE_SLEEP"})
-      environment.remove(name);
-    if (x_) {
-      environment.insert("DISPLAY", QString::fromStdString(x_->Display()));
-      environment.remove("QT_QPA_PLATFORM");  // the program picks xcb itself
-    } else {
-      environment.insert("QT_QPA_PLATFORM", "offscreen");
-      environment.remove("DISPLAY");
-    }
+    QProcessEnvironment environment = SandboxedLauncherEnvironment(Root(), Log(), x_ ? x_->Display() : "");
     for (const auto& [name, value] : extra) environment.insert(name, value);
     program_ = std::make_unique<QProcess>();
     program_->setProcessEnvironment(environment);
     program_->setWorkingDirectory(QString::fromStdString((Root() / "home").string()));
     program_->setProcessChannelMode(QProcess::ForwardedChannels);
-    program_->start(QString::fromStdString(Program()), args);
+    program_->start(QString::fromStdString(LauncherPath()), args);
     ASSERT_TRUE(program_->waitForStarted(5000));
   }
 
@@ -205,7 +168,8 @@ std::string OddStartFile(bool autoRun, const std::string& name, const fs::path& 
   const std::string sep(1, kEntrySeparator);
   const std::string lines[] = {
       "/bin/" + std::string(CommandCapacity + 50, 'c') + sep + "/" + sep + "1" + sep + "01",
-      "'" + Probe() + "' " + name + sep + folder.string() + "/" + sep + "0123" + sep + " +4194304xyz" + sep + "more",
+      "'" + ProbePath() + "' " + name + sep + folder.string() + "/" + sep + "0123" + sep + " +4194304xyz" + sep +
+          "more",
       "/bin/true" + sep + "/" + std::string(FolderCapacity + 50, 'f') + "/" + sep + "2" + sep + "0",
       "/bin/\x80\xff\xc3(" + sep + "/tmp/\xe9t\xe9/",
       "/bin/true --no-fields",

@@ -27,6 +27,7 @@
 #include "launch/launch_entry.h"
 #include "support/file_bytes.h"
 #include "support/probe_log.h"
+#include "support/program_run.h"
 #include "support/x_server.h"
 
 namespace {
@@ -36,20 +37,9 @@ using namespace std::chrono_literals;
 
 constexpr int kPatienceMs = 60000;
 
-std::string Program() {
-  const char* program = std::getenv("TARVO_PROGRAM");
-  return program ? program : "";
-}
-
 fs::path TestBin() {
   const char* bin = std::getenv("TARVO_TEST_BIN");
   return bin ? bin : ".";
-}
-
-mode_t Mode(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
 }
 
 bool Installed(const char* name) {
@@ -95,7 +85,7 @@ std::vector<FileCase> FileCases() {
 class AutoRunTrustProgramTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(Program().empty()) << "TARVO_PROGRAM names the built program";
+    ASSERT_FALSE(LauncherPath().empty()) << "TARVO_PROGRAM names the built program";
     ASSERT_TRUE(dir_.isValid());
     for (const char* sub : {"home", "config", "data", "cache", "system-data", "runtime", "work", "start"})
       fs::create_directories(Root() / sub);
@@ -172,27 +162,7 @@ class AutoRunTrustProgramTest : public testing::Test {
   }
 
   QProcessEnvironment Environment(const XServer* x) const {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const auto set = [&](const char* name, const fs::path& path) {
-      environment.insert(name, QString::fromStdString(path.string()));
-    };
-    set("HOME", Root() / "home");
-    set("XDG_CONFIG_HOME", Root() / "config");
-    set("XDG_DATA_HOME", Root() / "data");
-    set("XDG_CACHE_HOME", Root() / "cache");
-    set("XDG_DATA_DIRS", Root() / "system-data");
-    set("XDG_RUNTIME_DIR", Root() / "runtime");
-    set("TARVO_PROBE_LOG", Log());
-    for (const char* name : {"DESKTOP_STARTUP_ID", "WAYLAND_DISPLAY", "TARVO_SLOW_SAVE_MS", "TARVO_PROBE_SLEEP"})
-      environment.remove(name);
-    if (x) {
-      environment.insert("DISPLAY", QString::fromStdString(x->Display()));
-      environment.remove("QT_QPA_PLATFORM");
-    } else {
-      environment.insert("QT_QPA_PLATFORM", "offscreen");
-      environment.remove("DISPLAY");
-    }
-    return environment;
+    return SandboxedLauncherEnvironment(Root(), Log(), x ? x->Display() : "");
   }
 
   void Run(const QStringList& args, const XServer* x = nullptr, bool asNobody = false) {
@@ -208,7 +178,7 @@ class AutoRunTrustProgramTest : public testing::Test {
         if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
       });
     }
-    program_->start(QString::fromStdString(Program()), args);
+    program_->start(QString::fromStdString(LauncherPath()), args);
     ASSERT_TRUE(program_->waitForStarted(5000));
   }
   std::optional<int> ExitCode() {
@@ -249,7 +219,7 @@ TEST_F(AutoRunTrustProgramTest, WithoutADisplayOnlyTrustedFilesStartAndRunAlways
       std::printf("skipped \"%s\": %s\n", c.name, why.c_str());
       continue;
     }
-    const mode_t mode = Mode(file);
+    const mode_t mode = FileMode(file);
     Run({QString::fromStdString(file.string())});
     EXPECT_EQ(ExitCode(), c.trusted ? 0 : 1);
     const std::string errors = program_->readAllStandardError().toStdString();
@@ -267,13 +237,13 @@ TEST_F(AutoRunTrustProgramTest, WithoutADisplayOnlyTrustedFilesStartAndRunAlways
       EXPECT_EQ(errors.find("chmod u+x '" + file.string() + "'") != std::string::npos, c.canAlwaysTrust) << errors;
     }
     EXPECT_EQ(ReadBytes(file), Bytes(true));
-    EXPECT_EQ(Mode(file), mode);
+    EXPECT_EQ(FileMode(file), mode);
     ForgetStarts();
 
     Run({"--run", QString::fromStdString(file.string())});
     EXPECT_EQ(ExitCode(), 0);
     EXPECT_EQ(Started(2), both_);
-    EXPECT_EQ(Mode(file), mode);
+    EXPECT_EQ(FileMode(file), mode);
     ForgetStarts();
   }
 }
@@ -285,7 +255,7 @@ TEST_F(AutoRunTrustProgramTest, AnInstalledFileStartsAtOnceForAnotherUser) {
   if (file.empty()) GTEST_SKIP() << why;
   const passwd* nobody = getpwnam("nobody");
   if (!nobody) GTEST_SKIP() << "no user \"nobody\" to run the program as";
-  if (!OnlyRootWrites(Program()) || !OnlyRootWrites(fs::path(Program()).parent_path()))
+  if (!OnlyRootWrites(LauncherPath()) || !OnlyRootWrites(fs::path(LauncherPath()).parent_path()))
     GTEST_SKIP() << "the program lies where others than root can write";
   // The sandbox is the other user's home, and nobody may look into the test's private folder but that user.
   for (const auto& entry : fs::recursive_directory_iterator(Root()))
@@ -349,7 +319,7 @@ TEST_F(AutoRunTrustOnXTest, UntrustedFilesAskAndDontStartLeavesEverythingAsItWas
       std::printf("skipped \"%s\": %s\n", c.name, why.c_str());
       continue;
     }
-    const mode_t mode = Mode(file);
+    const mode_t mode = FileMode(file);
     Run({QString::fromStdString(file.string())}, x_.get());
     if (c.trusted) {
       EXPECT_EQ(ExitCode(), 0);
@@ -364,7 +334,7 @@ TEST_F(AutoRunTrustOnXTest, UntrustedFilesAskAndDontStartLeavesEverythingAsItWas
       EXPECT_FALSE(x_->HasWindow("^AutoRun$"));
       EXPECT_EQ(Started(0), std::vector<std::string>{});
       EXPECT_EQ(ReadBytes(file), Bytes(true));
-      EXPECT_EQ(Mode(file), mode);
+      EXPECT_EQ(FileMode(file), mode);
       program_->kill();
       program_->waitForFinished();
     }
@@ -390,7 +360,7 @@ TEST_F(AutoRunTrustOnXTest, StartAllStartsThisTimeAndAlwaysTrustMarksTheFileFirs
     ASSERT_TRUE(x_->Keys(*question, answer.keys));
     EXPECT_EQ(ExitCode(), 0);
     EXPECT_EQ(Started(2), both_);
-    EXPECT_EQ(Mode(file), answer.modeAfter);
+    EXPECT_EQ(FileMode(file), answer.modeAfter);
     ForgetStarts();
   }
   // Trusted now: the next double-click starts at once.
@@ -433,7 +403,7 @@ TEST_F(AutoRunTrustOnXTest, SavingAFileThatWasNotStartedDoesNotTrustIt) {
     const std::string saved = ReadBytes(file).value_or("");
     EXPECT_NE(saved, Bytes(true)) << "the change was not saved";
     EXPECT_TRUE(ParseStartFile(saved).autoRun);
-    EXPECT_EQ(Mode(file), 0644u) << "the save trusted the file";
+    EXPECT_EQ(FileMode(file), 0644u) << "the save trusted the file";
     EXPECT_FALSE(fs::exists(Log()));
 
     Run({QString::fromStdString(file.string())}, x_.get());
@@ -464,8 +434,8 @@ TEST_F(AutoRunTrustOnXTest, AListSavedWithAutoRunStartsAtOnce) {
   ASSERT_TRUE(x_->Keys(*save, {"Return"}));
   ASSERT_TRUE(WaitUntil([&] { return ReadBytes(file) == Bytes(true); })) << "not saved with AutoRun";
   // The mark follows the new bytes into place a moment later.
-  WaitUntil([&] { return Mode(file) == 0740u; });
-  EXPECT_EQ(Mode(file), 0740u);
+  WaitUntil([&] { return FileMode(file) == 0740u; });
+  EXPECT_EQ(FileMode(file), 0740u);
   ASSERT_TRUE(x_->Keys(*main, {"Escape"}));
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_FALSE(fs::exists(Log()));

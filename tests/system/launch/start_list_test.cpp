@@ -14,18 +14,11 @@
 #include "platform/shell/shell.h"
 #include "support/launch_desktop.h"
 #include "support/probe_log.h"
+#include "support/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Item(const std::string& command, const fs::path& folder) {
-  LaunchEntry entry;
-  entry.Command = command;
-  entry.Folder = folder.string();
-  entry.Flags = EntryChecked;
-  return JoinEntry(entry);
-}
 
 long PidMax() {
   std::ifstream in("/proc/sys/kernel/pid_max");
@@ -74,7 +67,7 @@ TEST_F(StartListTest, ABatchStartsEveryEntryInListOrderAndReportsThoseThatFail) 
     fs::create_directories(folder);
     const auto fails = failing.find(i);
     commands.push_back(fails != failing.end() ? fails->second : i % 2 ? probe + " " + std::to_string(i) : probe);
-    items.push_back(Item(commands.back(), folder));
+    items.push_back(EntryItem(commands.back(), folder));
   }
   LaunchEntry entry;
 
