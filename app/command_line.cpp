@@ -2,6 +2,10 @@
 
 #include <string_view>
 
+#include "app/settings.h"
+
+const char kProgramVersion[] = TARVO_VERSION;
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];

@@ -1,4 +1,5 @@
-// The options that are answered without a window: help, version, a mistake, and --run.
+// What is answered without a window, and without loading the window's toolkit: help, version, a mistake, --run,
+// and a window that has no display to show on.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,16 +7,71 @@
 #include "app/command_line.h"
 #include "app/settings.h"
 #include "app/tarvo_app.h"
+#include "dialog/autorun_trust.h"
 #include "dialog/start_file_format.h"
 #include "launch/launch_entry.h"
 #include "launch/start_list.h"
 #include "launch/start_plan.h"
 #include "platform/desktop/atomic_file.h"
+#include "platform/desktop/start_file_trust.h"
 #include "platform/shell/directory.h"
+#include "platform/shell/display.h"
 
 namespace {
 
 void Print(std::FILE* stream, const std::string& text) { std::fwrite(text.data(), 1, text.size(), stream); }
+
+// What the Start File at `path` does by itself once its window is shown.
+enum class ByItself { Nothing, Starts, Refused };
+
+// A file marked AutoRun starts its entries, unless it is not trusted and has checked entries to start: then, with
+// nobody to ask, it starts nothing, and standard error says why and how to trust it.
+ByItself WhatRunsByItself(const std::string& path) {
+  if (path.empty()) return ByItself::Nothing;
+  const FileReadResult file = ReadWholeFile(path);
+  if (!file.ok) return ByItself::Nothing;
+  const StartFileContent content = ParseStartFile(file.bytes);
+  if (!content.autoRun) return ByItself::Nothing;
+  const StartFileTrust trust = CheckStartFileTrust(path);
+  const int count = CheckedItemCount(content.lines);
+  if (IsTrusted(trust) || count == 0) return ByItself::Starts;
+  const std::string notice = UntrustedAutoRunNotice(path, trust, count);
+  std::fwrite(notice.data(), 1, notice.size(), stderr);
+  return ByItself::Refused;
+}
+
+// A display that was named but cannot be reached is said, and so is a run without any display. An AutoRun file
+// still has its entries started, on the offscreen platform, as nobody needs to see a window for that; anything else
+// needs one and ends here rather than wait in a window nobody can see.
+bool ReachDisplayOrRunWithoutOne(const std::string& startFile) {
+  const DisplayChoice display = ChooseDisplay();
+  if (display.noneNamed) {
+    switch (WhatRunsByItself(startFile)) {
+      case ByItself::Starts:
+        return true;
+      case ByItself::Refused:
+        return false;
+      case ByItself::Nothing:
+        break;
+    }
+    std::fprintf(stderr, "tarvo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+    if (startFile.empty()) return false;
+    if (const FileReadResult file = ReadWholeFile(startFile); !file.ok) {
+      std::fprintf(stderr, "tarvo: cannot open the Start File %s: %s\n", startFile.c_str(), file.error.c_str());
+    } else {
+      std::fprintf(stderr, "tarvo: to start its checked entries without a window: tarvo --run %s\n",
+                   startFile.c_str());
+    }
+    return false;
+  }
+  if (display.unreachable.empty()) return true;
+  for (const std::string& problem : display.unreachable) std::fprintf(stderr, "tarvo: %s\n", problem.c_str());
+  if (WhatRunsByItself(startFile) != ByItself::Starts) return false;
+  std::fprintf(stderr, "tarvo: no window can be shown; the checked entries of %s are started without one\n",
+               startFile.c_str());
+  UseOffscreenPlatform();
+  return true;
+}
 
 }  // namespace
 
@@ -47,7 +103,7 @@ int OwlOptions(int argc, char* argv[]) {
   const CommandLine line = ParseCommandLine(args);
   switch (line.action) {
     case CommandLineAction::Open:
-      return kOpenWindow;
+      return ReachDisplayOrRunWithoutOne(line.file) ? kOpenWindow : kExitFailed;
     case CommandLineAction::Help:
       Print(stdout, UsageText());
       return kExitOk;

@@ -1,13 +1,7 @@
-// AutoRun of a Start File that the user has not said to trust: a question on a display, a refusal without one.
+// The texts of AutoRun for a Start File that the user has not said to trust, and the count of what it would start.
 #include "dialog/autorun_trust.h"
 
-#include <cstdio>
-
-#include "controls/qel_check_list.h"
-#include "dialog/tarvo_dialog.h"
 #include "launch/launch_entry.h"
-#include "platform/application/application.h"
-#include "platform/dialogs/message_box.h"
 
 namespace {
 
@@ -42,12 +36,14 @@ std::string ShellWord(const std::string& text) {
 
 int CheckedItemCount(const std::vector<std::string>& items) {
   int count = 0;
-  LaunchEntry entry;
-  for (const std::string& item : items) {
-    SplitEntry(entry, item);
-    if (entry.Flags & EntryChecked) ++count;
-  }
+  for (const std::string& item : items) count += IsCheckedItem(item) ? 1 : 0;
   return count;
+}
+
+bool IsCheckedItem(std::string_view item) {
+  LaunchEntry entry;
+  SplitEntry(entry, item);
+  return (entry.Flags & EntryChecked) != 0;
 }
 
 std::string UntrustedAutoRunQuestion(const std::string& path, StartFileTrust trust, int count) {
@@ -71,40 +67,4 @@ std::string UntrustedAutoRunNotice(const std::string& path, StartFileTrust trust
     text += "tarvo: to trust it, copy it into a folder of your own and mark the copy executable (chmod u+x)\n";
   }
   return text + "tarvo: to start its entries anyway: tarvo --run " + ShellWord(path) + "\n";
-}
-
-bool tarvoTDLGClient::MayAutoRun() {
-  if (IsTrusted(StartFileTrustLevel)) return true;
-  std::vector<std::string> items(static_cast<std::size_t>(std::max(ProgramList->GetCount(), 0)));
-  for (std::size_t i = 0; i < items.size(); ++i) ProgramList->GetString(items[i], static_cast<int>(i));
-  const int count = CheckedItemCount(items);
-  // Nothing would start, so nothing needs the user's word; the file ends the launcher as it always did.
-  if (count == 0) return true;
-
-  if (!CanShowMessageBoxes()) {
-    const std::string notice = UntrustedAutoRunNotice(StartFileName, StartFileTrustLevel, count);
-    std::fwrite(notice.data(), 1, notice.size(), stderr);
-    if (TApplication* app = TApplication::Current()) app->SetExitCode(1);
-    // Nobody sees this window, so it does not wait for anyone.
-    CloseWindow(IDCANCEL);
-    return false;
-  }
-
-  const std::vector<std::string> buttons = UntrustedAutoRunButtons(StartFileTrustLevel);
-  const int dontStart = static_cast<int>(buttons.size()) - 1;
-  const int chosen = ChooseButton(HWindow, UntrustedAutoRunQuestion(StartFileName, StartFileTrustLevel, count),
-                                  kUntrustedAutoRunCaption, MB_ICONEXCLAMATION, buttons, dontStart, dontStart);
-  if (chosen == dontStart || chosen < 0 || chosen >= static_cast<int>(buttons.size())) return false;
-  if (static_cast<UntrustedAutoRunAnswer>(chosen) == UntrustedAutoRunAnswer::AlwaysTrust) {
-    AutoRunAllowed = true;
-    const TrustMarkResult marked = SetTrustMark(StartFileName, true);
-    if (marked.ok) {
-      StartFileTrustLevel = CheckStartFileTrust(StartFileName);
-    } else {
-      MessageBox("The Start File\n" + StartFileName + "\ncannot be marked as trusted.\n\n" + marked.error +
-                     "\nIts entries are started this time.",
-                 kUntrustedAutoRunCaption, MB_OK | MB_ICONEXCLAMATION);
-    }
-  }
-  return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/desktop/start_file_trust.h"
@@ -12,6 +13,8 @@ enum class UntrustedAutoRunAnswer { StartAll, AlwaysTrust, DontStart };
 
 // The checked entries among the item texts: those AutoRun would start.
 int CheckedItemCount(const std::vector<std::string>& items);
+// Whether one item text is checked.
+bool IsCheckedItem(std::string_view item);
 
 // Whether marking the file executable makes it trusted (it is the user's own and nobody else can change it).
 inline bool MarkingTrusts(StartFileTrust trust) { return trust == StartFileTrust::Unmarked; }

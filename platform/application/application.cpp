@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/application/deferred_icons_p.h"
-#include "platform/application/display.h"
+#include "platform/shell/display.h"
 #include "platform/drawing/text_codec_p.h"
 
 namespace {
@@ -64,7 +64,6 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
     Qt->argv.push_back(nullptr);
     Qt->app = std::make_unique<QApplication>(Qt->argc, Qt->argv.data());
   }
-  ReleaseDisplayProbe();
   if (static bool filtering = false; !filtering) {
     gQtMessages = qInstallMessageHandler(DropOffscreenSizeHintWarning);
     filtering = true;

@@ -1,27 +1,16 @@
-// The process entry: answers the options that need no window, then hands the program's full path and its
-// arguments to OwlMain.
-#include <cstdlib>
-#include <string>
-#include <vector>
-
+// The window part's entry, called by the entry program once it has answered what needs no window and chosen the
+// display: hands the program's full path and its arguments to OwlMain.
 #include "platform/application/application.h"
 #include "platform/drawing/font_warmup_p.h"
-#include "platform/shell/self_path.h"
+#include "platform/shell/display.h"
+#include "platform/shell/window_part.h"
 
 int OwlMain(int argc, char* argv[]);
-int OwlOptions(int argc, char* argv[]);
 
-int main(int argc, char* argv[]) {
-  // Before any set-up, so they are quick and need no display.
-  if (const int status = OwlOptions(argc, argv); status >= 0) return status;
+extern "C" __attribute__((visibility("default"))) int tarvo_window_main(int argc, char** argv, const char* platform) {
+  static_assert(sizeof kWindowPartEntry == sizeof "tarvo_window_main");
   StartFontWarmUp();
-  // Argument 0 is the program's resolved full path, whatever name it was started by.
-  std::string self = SelfPath();
-  if (self.empty()) self = argc > 0 && argv[0] ? argv[0] : "tarvo";
-  std::vector<char*> args(argv, argv + argc);
-  if (args.empty()) args.push_back(nullptr);
-  args[0] = self.data();
-  args.push_back(nullptr);
-  SetProcessArguments(argc > 0 ? argc : 1, args.data());
-  return OwlMain(argc > 0 ? argc : 1, args.data());
+  UsePlatform(platform ? platform : "");
+  SetProcessArguments(argc, argv);
+  return OwlMain(argc, argv);
 }
