@@ -59,8 +59,7 @@ bool ReachDisplayOrRunWithoutOne(const std::string& startFile) {
     if (const FileReadResult file = ReadWholeFile(startFile); !file.ok) {
       std::fprintf(stderr, "tarvo: cannot open the Start File %s: %s\n", startFile.c_str(), file.error.c_str());
     } else {
-      std::fprintf(stderr, "tarvo: to start its checked entries without a window: tarvo --run %s\n",
-                   startFile.c_str());
+      std::fprintf(stderr, "tarvo: to start its checked entries without a window: tarvo --run %s\n", startFile.c_str());
     }
     return false;
   }

@@ -134,6 +134,8 @@ std::pair<std::string, double> BigFile(const std::string& dir, const std::string
   const std::string path = dir + "/" + name;
   std::string bytes = FormatStartFile(true, std::vector<std::string>(count, line));
   WriteFile(path, bytes);
+  // Trusted as a user's own AutoRun file is, so the run measures the file and the window, not the question.
+  chmod(path.c_str(), 0744);
   return {path, static_cast<double>(bytes.size()) / (1024.0 * 1024.0)};
 }
 
@@ -278,6 +280,9 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
       {"tarvo-20", "tarvo, 20 entries, Normal"},
       {"tarvo-20-min", "tarvo, 20 entries, Minimized"},
       {"tarvo-200", "tarvo, 200 entries"},
+      {"run-20", "tarvo --run, 20 entries (no window)"},
+      {"version", "tarvo --version"},
+      {"ls-version", "ls --version"},
   };
   const auto each = [&](const std::function<std::string(const ProgramFigures&)>& cell) {
     std::vector<std::string> cells;
@@ -307,9 +312,9 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
             "<= 1 ms");
   table.Row("tarvo 20 entries / physical limit for 20", each([&](const ProgramFigures& f) {
               const double ratio = f.Ms("tarvo-20") / limit(f, 20);
-              return Fixed(ratio, 2, "x") + table.Mark(ratio <= 1.1, ratio);
+              return Fixed(ratio, 2, "x") + table.Mark(ratio <= 1.05, ratio);
             }),
-            "<= 1.10x");
+            "<= 1.05x");
   table.Row("each entry after the 20th, overlapped", each([&](const ProgramFigures& f) {
               const double perEntry = (f.Ms("tarvo-200") - f.Ms("tarvo-20")) / 180.0;
               return Fixed(perEntry, 3, " ms") + table.Mark(perEntry <= 0.15, perEntry);
@@ -322,6 +327,21 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
               return Fixed(ratio, 2, "x") + table.Mark(ratio <= 0.5, ratio);
             }),
             "<= 0.50x");
+  table.Row("--run 20 entries / C starter's 20 starts", each([&](const ProgramFigures& f) {
+              const double ratio = f.Ms("run-20") / f.Ms("c-20");
+              return Fixed(ratio, 2, "x") + table.Mark(ratio <= 1.5, ratio);
+            }),
+            "<= 1.50x");
+  table.Row("--run 20 entries / dex 20 entries", each([&](const ProgramFigures& f) {
+              const double ratio = f.Ms("run-20") / f.Ms("dex-20");
+              return Fixed(ratio, 2, "x") + table.Mark(ratio <= 0.15, ratio);
+            }),
+            "<= 0.15x");
+  table.Row("--version / ls --version", each([&](const ProgramFigures& f) {
+              const double ratio = f.Ms("version") / f.Ms("ls-version");
+              return Fixed(ratio, 2, "x") + table.Mark(ratio <= 2.0, ratio);
+            }),
+            "<= 2.00x");
   table.Row("20 Minimized - 20 Normal", each([&](const ProgramFigures& f) {
               const double more = f.Ms("tarvo-20-min") - f.Ms("tarvo-20");
               return Fixed(more, 1, " ms") + table.Mark(more <= 5.0, more);
@@ -338,6 +358,13 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
   table.Row("toolkit floor", each([&](const ProgramFigures& f) { return Fixed(f.Mb("floor")); }));
   table.Row("tarvo idle (AutoRun file without entries)",
             each([&](const ProgramFigures& f) { return Fixed(f.Mb("tarvo-0")); }));
+  table.Row("tarvo --run, 20 entries", each([&](const ProgramFigures& f) {
+              const double mb = f.Mb("run-20");
+              return Fixed(mb) + table.Mark(mb <= 5.0, mb);
+            }),
+            "<= 5 MB");
+  table.Row("tarvo --version", each([&](const ProgramFigures& f) { return Fixed(f.Mb("version")); }));
+  table.Row("ls --version", each([&](const ProgramFigures& f) { return Fixed(f.Mb("ls-version")); }));
   table.Row("tarvo with 100,000 entries", each([&](const ProgramFigures& f) { return Fixed(f.Mb("tarvo-100k")); }));
   table.Row("tarvo idle / floor", each([&](const ProgramFigures& f) {
               const double ratio = f.Mb("tarvo-0") / f.Mb("floor");
@@ -363,8 +390,9 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
 }
 
 void PrintLists(Table& table, const ListFigures& lists) {
-  const std::vector<int> sizes = {1000, 10000, 100000};
-  table.Heading("List, in-process on the real dialog (ms [WM_DRAWITEM])", {"1,000", "10,000", "100,000", "100k/10k"});
+  const std::vector<int> sizes = {1000, 10000, 100000, 1000000};
+  table.Heading("List, in-process on the real dialog (ms [WM_DRAWITEM])",
+                {"1,000", "10,000", "100,000", "1,000,000", "100k/10k"});
   const std::vector<std::pair<std::string, std::string>> ops = {
       {"load", "load and show (LoadStartFile)"},
       {"checkall", "Check all"},
@@ -400,6 +428,11 @@ void PrintLists(Table& table, const ListFigures& lists) {
       add("100k < 2 s", t100k < 2000, t100k);
     }
     if (key == "load" || key == "save") add("100k < 300 ms", t100k < 300, t100k);
+    // At a million entries the bookkeeping of the whole list is at most half a microsecond an entry.
+    if (key == "checkall" || key == "uncheckall" || key == "startall") {
+      const double t1m = at(1000000).ms;
+      add("1M <= 500 ms", t1m <= 500, t1m);
+    }
     table.Row(label, cells, goal);
   }
 }
@@ -427,6 +460,9 @@ int WholeRun(const Options& options, const std::string& self) {
       "XDG_RUNTIME_DIR=" + root + "/runtime",
       "WAYLAND_DISPLAY",
       "DESKTOP_STARTUP_ID",
+      // No session bus: a socket that is not there fails at once. Without any address, every toolkit program on an
+      // X display would start a bus of its own (dbus-launch --autolaunch) that outlives the run.
+      "DBUS_SESSION_BUS_ADDRESS=unix:path=" + root + "/runtime/no-session-bus",
   };
 
   const int reps = options.quick ? 3 : options.reps;
@@ -446,6 +482,9 @@ int WholeRun(const Options& options, const std::string& self) {
       {"tarvo-20", {program, AutoRunFile(work, "twenty.str", 20, work, "0", true)}, reps},
       {"tarvo-20-min", {program, AutoRunFile(work, "twenty-min.str", 20, work, "1", true)}, reps},
       {"tarvo-200", {program, AutoRunFile(work, "two-hundred.str", 200, work, "0", true)}, reps},
+      {"run-20", {program, "--run", work + "/twenty.str"}, reps},
+      {"version", {program, "--version"}, reps},
+      {"ls-version", {"/bin/ls", "--version"}, reps},
       // Unchecked, so that "Start all" runs through the whole list and starts nothing.
       {"tarvo-100k", {program, AutoRunFile(work, "hundred-thousand.str", 100000, work, "0", false)}, 3},
       {"c-0", {C_STARTER_PATH, "0"}, reps},
@@ -492,8 +531,8 @@ int WholeRun(const Options& options, const std::string& self) {
   if (options.lists) {
     std::fprintf(stderr, "tarvo_bench: list operations ...\n");
     const std::vector<std::pair<int, int>> sizes =
-        options.quick ? std::vector<std::pair<int, int>>{{1000, 3}, {10000, 3}, {100000, 1}}
-                      : std::vector<std::pair<int, int>>{{1000, 9}, {10000, 7}, {100000, 5}};
+        options.quick ? std::vector<std::pair<int, int>>{{1000, 3}, {10000, 3}, {100000, 1}, {1000000, 1}}
+                      : std::vector<std::pair<int, int>>{{1000, 9}, {10000, 7}, {100000, 5}, {1000000, 3}};
     std::vector<std::string> changes = sandbox;
     changes.insert(changes.end(), {"QT_QPA_PLATFORM=offscreen", "DISPLAY"});
     ok = RunListScales(self, sizes, WithChanges(changes), work, log, lists) && ok;
@@ -501,7 +540,7 @@ int WholeRun(const Options& options, const std::string& self) {
 
   std::printf("Tarvo benchmark on %s, %ld cores; Release build.\n", CpuModel().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("Medians: programs of %d runs each (100,000 entries: 3), list operations of %s runs.\n", reps,
-              options.quick ? "3/3/1" : "9/7/5 (edit: 21)");
+              options.quick ? "3/3/1/1" : "9/7/5/3 (edit: 21)");
   std::printf(
       "Private XDG sandbox (HOME, XDG_CONFIG_HOME, XDG_DATA_HOME ...), warmed by one first run: the .STR\n"
       "registration (update-mime-database) is not measured. Xvfb runs have no window manager.\n");

@@ -47,8 +47,12 @@ StartRun StartItems(std::size_t count, const std::function<std::string(std::size
   bool options = false;
   for (std::size_t i = 0; i < count && !options; ++i) options = ItemHoldsStartOptions(itemAt(i), entry.EntrySeparator);
   if (!options) {
+    // Nothing is drawn or answered between two items of a batch, so of the items' turns only the last is ever
+    // seen: it is the one taken, once, after the last start was issued.
+    std::size_t last = count;
     StartRun run;
-    run.failed = StartCheckedItems(count, itemAt, entry, owner, beforeItem);
+    run.failed = StartCheckedItems(count, itemAt, entry, owner, [&last](std::size_t index) { last = index; });
+    if (beforeItem && last < count) beforeItem(last);
     return run;
   }
   std::vector<std::string> items;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/application/deferred_icons_p.h"
-#include "platform/shell/display.h"
 #include "platform/drawing/text_codec_p.h"
+#include "platform/shell/display.h"
 
 namespace {
 
