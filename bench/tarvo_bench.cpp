@@ -145,7 +145,12 @@ struct Program {
   std::string key;
   std::vector<std::string> argv;
   int reps;
+  // Whether the run's start-up phases are traced (TARVO_STARTUP_TRACE) and kept as "<key>:<phase>" figures.
+  bool phases = false;
 };
+
+// The start-up phases the launcher notes, in their order.
+const char* const kPhases[] = {"main", "application", "window", "paint", "start"};
 
 struct ProgramFigures {
   std::map<std::string, std::vector<double>> ms;
@@ -155,9 +160,23 @@ struct ProgramFigures {
   double Mb(const std::string& key) const { return mb.count(key) ? Median(mb.at(key)) : NAN; }
 };
 
+// The phases of the trace at `path`, in ms from the fork: the first line of each.
+std::map<std::string, double> ReadPhases(const std::string& path, long long forkNs) {
+  std::map<std::string, double> phases;
+  std::ifstream in(path);
+  std::string phase;
+  long long ns = 0;
+  while (in >> phase >> ns) {
+    if (!phases.count(phase)) phases[phase] = static_cast<double>(ns - forkNs) / 1e6;
+  }
+  return phases;
+}
+
 ProgramFigures RunPrograms(const std::vector<Program>& programs, const Environment& env, const std::string& log,
-                           int reps, pid_t keep) {
+                           int reps, pid_t keep, const std::string& tracePath) {
   ProgramFigures figures;
+  Environment traced = env;
+  traced.push_back("TARVO_STARTUP_TRACE=" + tracePath);
   for (int r = 0; r < reps; ++r) {
     // Interleaved, and every other round backwards, so that a slow moment of the machine or a drift spreads over
     // all programs alike.
@@ -165,13 +184,17 @@ ProgramFigures RunPrograms(const std::vector<Program>& programs, const Environme
     if (r % 2) std::reverse(round.begin(), round.end());
     for (const Program& p : round) {
       if (r >= p.reps) continue;
-      const RunResult run = RunToExit(p.argv, env, log, keep);
+      if (p.phases) fs::remove(tracePath);
+      const RunResult run = RunToExit(p.argv, p.phases ? traced : env, log, keep);
       if (!run.ok) {
         ++figures.failures[p.key];
         continue;
       }
       figures.ms[p.key].push_back(run.ms);
       figures.mb[p.key].push_back(run.peakMb);
+      if (p.phases) {
+        for (const auto& [phase, ms] : ReadPhases(tracePath, run.forkNs)) figures.ms[p.key + ":" + phase].push_back(ms);
+      }
     }
   }
   return figures;
@@ -300,6 +323,17 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
                 return Fixed(f.Ms(row.first));
               }));
   }
+  // Where the launcher's start-up goes: each phase of the 20-entry run in ms from exec (the median of each).
+  for (const char* phase : kPhases) {
+    static const std::map<std::string, std::string> labels = {
+        {"main", "exec to main"},
+        {"application", "application object made"},
+        {"window", "window made and shown"},
+        {"paint", "first paint"},
+        {"start", "first start issued"}};
+    table.Row("tarvo 20 entries, at: " + labels.at(phase),
+              each([&](const ProgramFigures& f) { return Fixed(f.Ms(std::string("tarvo-20:") + phase)); }));
+  }
   table.Row("tarvo 20 entries / floor", each([&](const ProgramFigures& f) {
               const double ratio = f.Ms("tarvo-20") / f.Ms("floor");
               return Fixed(ratio, 2, "x") + table.Mark(ratio <= 1.3, ratio);
@@ -384,8 +418,14 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
               }),
               "<= 1.00x");
     table.Row(name + ": exec to exit, Start all included (ms)",
-              each([&](const ProgramFigures& f) { return Fixed(f.Ms(key), 0); }),
-              key == "big-100" ? "window up < 1 s (this bounds it from above)" : "");
+              each([&](const ProgramFigures& f) { return Fixed(f.Ms(key), 0); }));
+    if (key == "big-100") {
+      table.Row(name + ": window up, exec to first paint (ms)", each([&](const ProgramFigures& f) {
+                  const double up = f.Ms(key + ":paint");
+                  return Fixed(up, 0) + table.Mark(up < 1000, up);
+                }),
+                "< 1000 ms");
+    }
   }
 }
 
@@ -477,9 +517,9 @@ int WholeRun(const Options& options, const std::string& self) {
   bigFileMb["big-250"] = big250.second;
   const std::vector<Program> programs = {
       {"floor", {TOOLKIT_FLOOR_PATH}, reps},
-      {"tarvo-0", {program, AutoRunFile(work, "empty.str", 0, work, "0", true)}, reps},
+      {"tarvo-0", {program, AutoRunFile(work, "empty.str", 0, work, "0", true)}, reps, true},
       {"tarvo-1", {program, AutoRunFile(work, "one.str", 1, work, "0", true)}, reps},
-      {"tarvo-20", {program, AutoRunFile(work, "twenty.str", 20, work, "0", true)}, reps},
+      {"tarvo-20", {program, AutoRunFile(work, "twenty.str", 20, work, "0", true)}, reps, true},
       {"tarvo-20-min", {program, AutoRunFile(work, "twenty-min.str", 20, work, "1", true)}, reps},
       {"tarvo-200", {program, AutoRunFile(work, "two-hundred.str", 200, work, "0", true)}, reps},
       {"run-20", {program, "--run", work + "/twenty.str"}, reps},
@@ -492,7 +532,7 @@ int WholeRun(const Options& options, const std::string& self) {
       {"c-20", {C_STARTER_PATH, "20"}, reps},
       {"c-200", {C_STARTER_PATH, "200"}, reps},
       {"dex-20", dexArgs, dexArgs.size() > 1 ? reps : 0},
-      {"big-100", {program, big100.first}, options.quick ? 1 : 3},
+      {"big-100", {program, big100.first}, options.quick ? 1 : 3, true},
       {"big-250", {program, big250.first}, options.quick ? 1 : 3},
       {"sh-1", {"/bin/sh", ShellScript(work, 1)}, reps},
       {"sh-20", {"/bin/sh", ShellScript(work, 20)}, reps},
@@ -523,7 +563,7 @@ int WholeRun(const Options& options, const std::string& self) {
       ok = false;
     }
     std::fprintf(stderr, "tarvo_bench: programs on %s ...\n", platform.c_str());
-    runs[platform] = RunPrograms(programs, env, log, reps, x.Pid());
+    runs[platform] = RunPrograms(programs, env, log, reps, x.Pid(), root + "/startup.trace");
   }
   x.Stop();
 

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "platform/shell/startup_trace.h"
+
 void EntryStartBatch::Issue(const LaunchEntry& entry, HWND owner) {
+  if (Issued.empty()) NoteStartupPhase("start");
   Issued.push_back(IssueEntryStart(entry, owner, Batch));
 }
 

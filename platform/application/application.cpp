@@ -9,6 +9,7 @@
 #include "platform/application/deferred_icons_p.h"
 #include "platform/drawing/text_codec_p.h"
 #include "platform/shell/display.h"
+#include "platform/shell/startup_trace.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
   if (QStyle* chosen = QApplication::style(); !dynamic_cast<DeferredIconStyle*>(chosen))
     QApplication::setStyle(new DeferredIconStyle(QStyleFactory::create(chosen->name())));
   gCurrent = this;
+  NoteStartupPhase("application");
 }
 
 TApplication::~TApplication() {
@@ -100,6 +102,7 @@ bool TApplication::Start() {
   InitMainWindow();
   if (!MainWindow || !MainWindow->Create()) return false;
   MainWindow->Show(nCmdShow);
+  NoteStartupPhase("window");
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/shell/display.h"
 #include "platform/shell/self_path.h"
+#include "platform/shell/startup_trace.h"
 #include "platform/shell/window_part.h"
 
 int OwlOptions(int argc, char* argv[]);
@@ -33,6 +34,7 @@ int RunWindowPart(const std::string& self, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  NoteStartupPhase("main");
   if (const int status = OwlOptions(argc, argv); status >= 0) return status;
   // Argument 0 is the program's resolved full path, whatever name it was started by.
   std::string self = SelfPath();
