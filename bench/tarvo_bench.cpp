@@ -325,12 +325,11 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
   }
   // Where the launcher's start-up goes: each phase of the 20-entry run in ms from exec (the median of each).
   for (const char* phase : kPhases) {
-    static const std::map<std::string, std::string> labels = {
-        {"main", "exec to main"},
-        {"application", "application object made"},
-        {"window", "window made and shown"},
-        {"paint", "first paint"},
-        {"start", "first start issued"}};
+    static const std::map<std::string, std::string> labels = {{"main", "exec to main"},
+                                                              {"application", "application object made"},
+                                                              {"window", "window made and shown"},
+                                                              {"paint", "first paint"},
+                                                              {"start", "first start issued"}};
     table.Row("tarvo 20 entries, at: " + labels.at(phase),
               each([&](const ProgramFigures& f) { return Fixed(f.Ms(std::string("tarvo-20:") + phase)); }));
   }

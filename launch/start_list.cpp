@@ -6,7 +6,7 @@
 
 void EntryStartBatch::Issue(const LaunchEntry& entry, HWND owner) {
   if (Issued.empty()) NoteStartupPhase("start");
-  Issued.push_back(IssueEntryStart(entry, owner, Batch));
+  Issued.push_back(IssueEntryStart(entry, owner, Batch, &EnteredFolder));
 }
 
 std::vector<FailedStart> EntryStartBatch::Collect() {
@@ -28,6 +28,8 @@ std::vector<FailedStart> EntryStartBatch::Collect() {
       }
     }
   }
+  // Completions may have entered other folders: the next start enters its own again.
+  EnteredFolder.clear();
   return failed;
 }
 
