@@ -517,16 +517,20 @@ TEST_F(AutoRunTrustOnXTest, AListSavedWithAutoRunStartsAtOnceAndHasNoExecuteMark
   EXPECT_EQ(FileMode(file), 0640u);
 }
 
-// Another user's link, in their own folder, points at their file while the launcher reads it and at the user's
-// trusted file right after (the moment the launcher closes the file it read). The launcher judges the bytes it
-// read, so their entries never start without the question, however the swap falls.
+// Another user's link, in their own folder, points at their file when the launcher opens it and at the user's
+// trusted file from that moment on. The launcher judges the bytes it read, so their entries never start without
+// the question.
 TEST_F(AutoRunTrustOnXTest, ALinkSwappedAfterTheReadCannotStartTheOtherFilesEntries) {
   const fs::path trusted = Work() / "mine.STR";
   WriteBytes(trusted, Bytes(true));
   TrustStartFileAsUser(trusted, Environment(nullptr));
   const fs::path theirs = Root() / "theirs";
   const fs::path bait = theirs / "bait.STR";
-  WriteBytes(bait, Bytes(true, "theirs-one", "theirs-two"));
+  // Long enough that reading it takes a while: the swap comes while it is read, before any later look at the name.
+  std::vector<std::string> items(20000, ProbeItem("filler", false));
+  items.front() = ProbeItem("theirs-one", true);
+  items.back() = ProbeItem("theirs-two", true);
+  WriteBytes(bait, FormatStartFile(true, items));
   const fs::path link = theirs / "list.STR";
   const fs::path swap = theirs / "swap.STR";
   for (int attempt = 0; attempt < 5; ++attempt) {
@@ -537,7 +541,7 @@ TEST_F(AutoRunTrustOnXTest, ALinkSwappedAfterTheReadCannotStartTheOtherFilesEntr
     fs::create_symlink(trusted, swap);
     const int watch = inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, bait.c_str(), IN_CLOSE_NOWRITE), 0);
+    ASSERT_GE(inotify_add_watch(watch, bait.c_str(), IN_OPEN), 0);
     std::atomic<bool> swapped{false};
     std::thread swapper([&] {
       pollfd ready{watch, POLLIN, 0};
