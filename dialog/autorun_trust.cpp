@@ -28,10 +28,13 @@ constexpr char kStartAll[] = "&Start all";
 constexpr char kAlwaysTrust[] = "&Always trust this file";
 constexpr char kDontStart[] = "&Don't start";
 constexpr char kNotice[] =
-    "tarvo: the Start File %1 is marked AutoRun but is not trusted, so its %2 were not started. %3\n";
+    "tarvo: the Start File %1 is marked AutoRun but is not trusted, so its %2 entries were not started. %3\n";
+constexpr char kNoticeOne[] =
+    "tarvo: the Start File %1 is marked AutoRun but is not trusted, so its entry was not started. %2\n";
 constexpr char kNoticeTrust[] = "tarvo: to trust it as it is now: tarvo --trust %1\n";
 constexpr char kNoticeRun[] = "tarvo: to start its entries anyway: tarvo --run %1\n";
-constexpr char kCannotRecord[] = "The Start File\n%1\ncannot be recorded as trusted.\n\n%2\nIts entries are started this time.";
+constexpr char kCannotRecord[] =
+    "The Start File\n%1\ncannot be recorded as trusted.\n\n%2\nIts entries are started this time.";
 
 std::string Entries(int count) { return count == 1 ? kOneEntry : FillPlaces(kEntries, {std::to_string(count)}); }
 
@@ -99,7 +102,8 @@ std::vector<std::string> UntrustedAutoRunButtons(const StartFileJudgement& judge
 }
 
 std::string UntrustedAutoRunNotice(const std::string& path, const StartFileJudgement& judgement, int count) {
-  std::string text = FillPlaces(kNotice, {path, Entries(count), Reason(judgement)});
+  std::string text = count == 1 ? FillPlaces(kNoticeOne, {path, Reason(judgement)})
+                                : FillPlaces(kNotice, {path, std::to_string(count), Reason(judgement)});
   if (CanAlwaysTrust(judgement)) text += FillPlaces(kNoticeTrust, {ShellWord(path)});
   return text + FillPlaces(kNoticeRun, {ShellWord(path)});
 }

@@ -20,7 +20,8 @@ constexpr char kStartFileFilter[] = "Start Files|*.STR|";
 constexpr char kStartFileExt[] = "STR";
 constexpr int kFileNameCapacity = 2550;
 constexpr char kProblemCaption[] = "Start File";
-constexpr char kNotRecorded[] = "The Start File\n%1\nwas saved, but it cannot be recorded as trusted for AutoRun.\n\n%2";
+constexpr char kNotRecorded[] =
+    "The Start File\n%1\nwas saved, but it cannot be recorded as trusted for AutoRun.\n\n%2";
 constexpr char kNotForgotten[] = "The Start File\n%1\nwas saved, but its trust cannot be removed.\n\n%2";
 
 TOpenSaveDialog::TData StartFileDialogData(std::uint32_t flags) {

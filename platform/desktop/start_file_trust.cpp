@@ -262,8 +262,7 @@ TrustRecord ParseTrustRecord(std::string_view bytes) {
       }
       const int number = std::atoi(std::string(version).c_str());
       if (number > kRecordVersion) {
-        return Unusable("It was written by a newer version of tarvo (record version " + std::to_string(number) +
-                        ").");
+        return Unusable("It was written by a newer version of tarvo (record version " + std::to_string(number) + ").");
       }
       if (number != kRecordVersion) return notARecord(1);
       continue;

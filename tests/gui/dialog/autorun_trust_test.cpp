@@ -148,8 +148,7 @@ TEST_F(AutoRunTrustTest, AChangedFileOrABadRecordAsksAndSaysWhy) {
   Start(file);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].buttons, kThreeButtons);
-  EXPECT_NE(boxes[0].text.find("It was changed since you said that you trust it."), std::string::npos)
-      << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("It was changed since you said that you trust it."), std::string::npos) << boxes[0].text;
   EXPECT_TRUE(starts.empty());
 
   WriteBytes(TrustRecordPath(), "tarvo trust record 9\n");
@@ -238,7 +237,12 @@ TEST_F(AutoRunTrustTest, SavingItsOwnNameRecordsTheFileOnlyWhereTheUserSaidItMay
       {"copied in, edited list saved after Yes", 0644, false, {IDC_MOVEDOWN}, false, Save::YesOnExit, false},
       {"copied in, AutoRun checked by the user", 0604, false, {IDC_AUTORUN, IDC_AUTORUN}, true, Save::YesOnExit, true},
       {"copied in, written by Save as onto itself", 0604, false, {}, true, Save::SaveAsItself, true},
-      {"marked executable by the previous version, check marks saved", 0744, false, {}, true, Save::ChecksOnExit,
+      {"marked executable by the previous version, check marks saved",
+       0744,
+       false,
+       {},
+       true,
+       Save::ChecksOnExit,
        false},
       {"trusted, check marks saved on Exit", 0644, true, {}, true, Save::ChecksOnExit, true},
       {"trusted, AutoRun cleared, saved after Yes", 0644, true, {IDC_AUTORUN}, false, Save::YesOnExit, false},

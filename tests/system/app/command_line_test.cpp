@@ -110,7 +110,10 @@ TEST_F(CommandLineTest, EachArgumentListPrintsAndEndsAsItShould) {
       {{"--", "--auto.STR"}, "", std::nullopt, 0},
       {{"--trust"}, "", "tarvo: option '--trust' needs a Start File\n" + usageHint, 2},
       {{"--trust", "none.STR"}, "", "tarvo: cannot trust the Start File \"none.STR\". The file does not exist.\n", 1},
-      {{"--trust", Path("")}, "", "tarvo: cannot trust the Start File \"" + Path("") + "\". It is a folder, not a file.\n", 1},
+      {{"--trust", Path("")},
+       "",
+       "tarvo: cannot trust the Start File \"" + Path("") + "\". It is a folder, not a file.\n",
+       1},
       {{"--trust", Path("good.STR")}, "tarvo: trusted " + Path("good.STR") + " as it is now\n", "", 0},
   };
   for (const Case& c : cases) {

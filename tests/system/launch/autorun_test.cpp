@@ -17,9 +17,9 @@
 
 #include "launch/launch_entry.h"
 #include "support/file_bytes.h"
-#include "support/program_run.h"
 #include "support/launch_desktop.h"
 #include "support/probe_log.h"
+#include "support/program_run.h"
 
 extern char** environ;
 
