@@ -53,14 +53,16 @@ enum class ByItself { Nothing, Starts, Refused };
 // nobody to ask, it starts nothing, and standard error says why and how to trust it.
 static ByItself WhatRunsByItself(const std::string& path) {
   if (path.empty()) return ByItself::Nothing;
-  const JudgedStartFile file = ReadJudgedStartFile(path);
+  const StartFileRead file = ReadStartFileOnce(path);
   if (!file.ok) return ByItself::Nothing;
   const StartFileContent content = ParseStartFile(file.bytes);
   if (!content.autoRun) return ByItself::Nothing;
   const int count = CheckedItemCount(content.lines);
+  if (count == 0) return ByItself::Starts;
   // The window reads and judges the file again on its own, and starts only what that read allows.
-  if (IsTrusted(file.judgement.trust) || count == 0) return ByItself::Starts;
-  const std::string notice = UntrustedAutoRunNotice(path, file.judgement, count);
+  const StartFileJudgement judgement = JudgeStartFile(file);
+  if (IsTrusted(judgement.trust)) return ByItself::Starts;
+  const std::string notice = UntrustedAutoRunNotice(path, judgement, count);
   std::fwrite(notice.data(), 1, notice.size(), stderr);
   return ByItself::Refused;
 }

@@ -58,8 +58,8 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
   if (path.empty()) return;
   // Read whole before anything changes: a file that cannot be read leaves the list, the caption, the file name
   // and the current folder as they are.
-  // Read once, and judged on the very bytes that go into the list.
-  JudgedStartFile file = ReadJudgedStartFile(path);
+  // Read once; an AutoRun file is judged on the very bytes that go into the list.
+  StartFileRead file = ReadStartFileOnce(path);
   if (!file.ok) {
     MessageBox("Cannot open the Start File\n" + path + "\n\n" + file.error, kProblemCaption, MB_OK | MB_ICONSTOP);
     return;
@@ -73,6 +73,8 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
     ++entries;
     entryBytes += line.size();
   });
+  // Only AutoRun asks for trust, so only then are the bytes hashed.
+  StartFileJudgement judgement = autoRun ? JudgeStartFile(file) : StartFileJudgement{};
 
   ProgramList->ClearList();
   AutoRunPending = 0;
@@ -86,7 +88,7 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
   if (Parent) Parent->SetCaption(CaptionPrefix + "[" + path + "]");
   StartFileName = WholePath(path);
   StartFileStamp = stamp;
-  StartFileJudged = std::move(file.judgement);
+  StartFileJudged = std::move(judgement);
   EnterFolderOf(path);
   ListChanged = 0;
   ProgramList->SetSelIndex(0);

@@ -315,18 +315,16 @@ StartFileTrust DecideTrust(const TrustFacts& facts, const TrustRecord& record) {
   return entry != record.entries.end() ? StartFileTrust::Changed : StartFileTrust::NotRecorded;
 }
 
-JudgedStartFile ReadJudgedStartFile(const std::string& path, const std::string& recordPath) {
+StartFileRead ReadStartFileOnce(const std::string& path) {
   OpenRead file = ReadThroughOneDescriptor(path, kMaxWholeFileBytes);
-  JudgedStartFile judged;
+  StartFileRead read;
   if (!file.ok) {
-    judged.error = std::move(file.error);
-    return judged;
+    read.error = std::move(file.error);
+    return read;
   }
-  judged.ok = true;
-
-  TrustFacts facts;
+  read.ok = true;
+  TrustFacts& facts = read.facts;
   facts.path = file.path;
-  facts.hash = ContentHash(file.bytes);
   facts.file = FromStat(file.info);
   facts.noExec = file.noExec;
   // The path has no links, so each step up is a real folder.
@@ -339,8 +337,15 @@ JudgedStartFile ReadJudgedStartFile(const std::string& path, const std::string& 
     }
     facts.folders.push_back(FromStat(info));
   }
+  read.bytes = std::move(file.bytes);
+  return read;
+}
 
-  StartFileJudgement& judgement = judged.judgement;
+StartFileJudgement JudgeStartFile(const StartFileRead& file, const std::string& recordPath) {
+  StartFileJudgement judgement;
+  if (!file.ok) return judgement;
+  TrustFacts facts = file.facts;
+  facts.hash = ContentHash(file.bytes);
   const TrustRecord record = ReadTrustRecord(recordPath);
   judgement.trust = facts.path.empty() ? StartFileTrust::NotRecorded : DecideTrust(facts, record);
   judgement.path = std::move(facts.path);
@@ -349,6 +354,12 @@ JudgedStartFile ReadJudgedStartFile(const std::string& path, const std::string& 
     judgement.recordPath = recordPath;
     judgement.recordProblem = record.problem;
   }
+  return judgement;
+}
+
+JudgedStartFile ReadJudgedStartFile(const std::string& path, const std::string& recordPath) {
+  StartFileRead file = ReadStartFileOnce(path);
+  JudgedStartFile judged{file.ok, {}, std::move(file.error), JudgeStartFile(file, recordPath)};
   judged.bytes = std::move(file.bytes);
   return judged;
 }

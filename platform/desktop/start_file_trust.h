@@ -95,17 +95,30 @@ struct StartFileJudgement {
   std::string recordProblem;
 };
 
-// A Start File read once and judged on those bytes.
-struct JudgedStartFile {
+// A Start File read once, through one descriptor, with what its trust is decided from besides the bytes (their
+// hash is taken only when the trust is asked for: a long file that is not marked AutoRun is never hashed).
+struct StartFileRead {
   bool ok = false;
   std::string bytes;
   // Why the file could not be read, in a sentence; empty when ok.
   std::string error;
-  StartFileJudgement judgement;
+  // The path, the file and its folders of the open file; `hash` is empty.
+  TrustFacts facts;
 };
 
 // Reads the regular file at `path` (links followed) through one descriptor, with the same limits and reasons as
-// ReadWholeFile, and judges the bytes read against the record at `recordPath`.
+// ReadWholeFile.
+StartFileRead ReadStartFileOnce(const std::string& path);
+// The trust of the very bytes that were read, against the record at `recordPath`.
+StartFileJudgement JudgeStartFile(const StartFileRead& file, const std::string& recordPath = TrustRecordPath());
+
+// Both at once.
+struct JudgedStartFile {
+  bool ok = false;
+  std::string bytes;
+  std::string error;
+  StartFileJudgement judgement;
+};
 JudgedStartFile ReadJudgedStartFile(const std::string& path, const std::string& recordPath = TrustRecordPath());
 
 struct TrustChange {
