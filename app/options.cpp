@@ -1,5 +1,5 @@
 // What is answered without a window, and without loading the window's toolkit: help, version, a mistake, --run,
-// and a window that has no display to show on.
+// --trust, and a window that has no display to show on.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,14 +28,16 @@ enum class ByItself { Nothing, Starts, Refused };
 // nobody to ask, it starts nothing, and standard error says why and how to trust it.
 ByItself WhatRunsByItself(const std::string& path) {
   if (path.empty()) return ByItself::Nothing;
-  const FileReadResult file = ReadWholeFile(path);
+  const StartFileRead file = ReadStartFileOnce(path);
   if (!file.ok) return ByItself::Nothing;
   const StartFileContent content = ParseStartFile(file.bytes);
   if (!content.autoRun) return ByItself::Nothing;
-  const StartFileTrust trust = CheckStartFileTrust(path);
   const int count = CheckedItemCount(content.lines);
-  if (IsTrusted(trust) || count == 0) return ByItself::Starts;
-  const std::string notice = UntrustedAutoRunNotice(path, trust, count);
+  if (count == 0) return ByItself::Starts;
+  // The window reads and judges the file again on its own, and starts only what that read allows.
+  const StartFileJudgement judgement = JudgeStartFile(file);
+  if (IsTrusted(judgement.trust)) return ByItself::Starts;
+  const std::string notice = UntrustedAutoRunNotice(path, judgement, count);
   std::fwrite(notice.data(), 1, notice.size(), stderr);
   return ByItself::Refused;
 }
@@ -96,6 +98,16 @@ int RunStartFile(const std::string& path) {
   return run.failed.empty() ? kExitOk : kExitFailed;
 }
 
+int TrustStartFileFromCommandLine(const std::string& path) {
+  const TrustedFile trusted = TrustStartFile(path);
+  if (!trusted.ok) {
+    Print(stderr, "tarvo: cannot trust the Start File \"" + path + "\". " + trusted.error + "\n");
+    return kExitFailed;
+  }
+  Print(stdout, "tarvo: trusted " + trusted.path + " as it is now\n");
+  return kExitOk;
+}
+
 int OwlOptions(int argc, char* argv[]) {
   std::vector<std::string> args;
   for (int i = 1; i < argc && argv[i]; ++i) args.emplace_back(argv[i]);
@@ -111,6 +123,8 @@ int OwlOptions(int argc, char* argv[]) {
       return kExitOk;
     case CommandLineAction::Run:
       return RunStartFile(line.file);
+    case CommandLineAction::Trust:
+      return TrustStartFileFromCommandLine(line.file);
     case CommandLineAction::Mistake:
       Print(stderr, "tarvo: " + line.error + "\n" + kUsageHint);
       return kExitUsage;

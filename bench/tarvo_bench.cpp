@@ -28,6 +28,7 @@
 #include "bench/processes.h"
 #include "dialog/start_file_format.h"
 #include "launch/launch_entry.h"
+#include "platform/desktop/start_file_trust.h"
 
 namespace {
 
@@ -84,8 +85,18 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// An AutoRun Start File of `entries` entries, each /bin/true from `folder`, marked executable as the launcher's own
-// save marks one, so that it starts at once.
+// Records the file at `path` with `bytes` as trusted in the sandbox's trust record (its XDG_DATA_HOME, data/ beside
+// `dir`), as "Always trust this file" and tarvo --trust do.
+void RecordTrusted(const std::string& dir, const std::string& path, const std::string& bytes) {
+  const std::string record = (fs::path(dir).parent_path() / "data" / "tarvo" / "trusted-start-files").string();
+  if (const TrustChange trusted = RecordTrust(path, ContentHash(bytes), record); !trusted.ok) {
+    std::fprintf(stderr, "tarvo_bench: %s\n", trusted.error.c_str());
+  }
+}
+
+// An AutoRun Start File of `entries` entries, each /bin/true from `folder`, recorded as trusted in the sandbox's
+// trust record (its XDG_DATA_HOME, data/ beside `dir`) as the launcher's own save records one, so that it starts at
+// once.
 std::string AutoRunFile(const std::string& dir, const std::string& name, int entries, const std::string& folder,
                         const char* showMode, bool checked) {
   LaunchEntry entry;
@@ -95,8 +106,9 @@ std::string AutoRunFile(const std::string& dir, const std::string& name, int ent
   entry.Flags = checked ? EntryChecked : 0;
   const std::vector<std::string> items(static_cast<std::size_t>(entries), JoinEntry(entry));
   const std::string path = dir + "/" + name;
-  WriteFile(path, FormatStartFile(true, items));
-  chmod(path.c_str(), 0744);
+  const std::string bytes = FormatStartFile(true, items);
+  WriteFile(path, bytes);
+  RecordTrusted(dir, path, bytes);
   return path;
 }
 
@@ -134,8 +146,9 @@ std::pair<std::string, double> BigFile(const std::string& dir, const std::string
   const std::string path = dir + "/" + name;
   std::string bytes = FormatStartFile(true, std::vector<std::string>(count, line));
   WriteFile(path, bytes);
-  // Trusted as a user's own AutoRun file is, so the run measures the file and the window, not the question.
-  chmod(path.c_str(), 0744);
+  // Recorded as trusted, as a user's own AutoRun file is, so the run measures the file and the window, not the
+  // question (nor a count of the checked entries for it).
+  RecordTrusted(dir, path, bytes);
   return {path, static_cast<double>(bytes.size()) / (1024.0 * 1024.0)};
 }
 

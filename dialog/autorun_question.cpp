@@ -11,8 +11,15 @@
 #include "platform/application/application.h"
 #include "platform/dialogs/message_box.h"
 
+namespace {
+
+constexpr char kCannotRecord[] =
+    "The Start File\n%1\ncannot be recorded as trusted.\n\n%2\nIts entries are started this time.";
+
+}  // namespace
+
 bool tarvoTDLGClient::MayAutoRun() {
-  if (IsTrusted(StartFileTrustLevel)) return true;
+  if (IsTrusted(StartFileJudged.trust)) return true;
   // The items are read where the list keeps them: a long list is not copied to be counted.
   int count = 0;
   LaunchEntry entry;
@@ -24,7 +31,7 @@ bool tarvoTDLGClient::MayAutoRun() {
   if (count == 0) return true;
 
   if (!CanShowMessageBoxes()) {
-    const std::string notice = UntrustedAutoRunNotice(StartFileName, StartFileTrustLevel, count);
+    const std::string notice = UntrustedAutoRunNotice(StartFileName, StartFileJudged, count);
     std::fwrite(notice.data(), 1, notice.size(), stderr);
     if (TApplication* app = TApplication::Current()) app->SetExitCode(1);
     // Nobody sees this window, so it does not wait for anyone.
@@ -32,20 +39,20 @@ bool tarvoTDLGClient::MayAutoRun() {
     return false;
   }
 
-  const std::vector<std::string> buttons = UntrustedAutoRunButtons(StartFileTrustLevel);
+  const std::vector<std::string> buttons = UntrustedAutoRunButtons(StartFileJudged);
   const int dontStart = static_cast<int>(buttons.size()) - 1;
-  const int chosen = ChooseButton(HWindow, UntrustedAutoRunQuestion(StartFileName, StartFileTrustLevel, count),
+  const int chosen = ChooseButton(HWindow, UntrustedAutoRunQuestion(StartFileName, StartFileJudged, count),
                                   kUntrustedAutoRunCaption, MB_ICONEXCLAMATION, buttons, dontStart, dontStart);
   if (chosen == dontStart || chosen < 0 || chosen >= static_cast<int>(buttons.size())) return false;
   if (static_cast<UntrustedAutoRunAnswer>(chosen) == UntrustedAutoRunAnswer::AlwaysTrust) {
     AutoRunAllowed = true;
-    const TrustMarkResult marked = SetTrustMark(StartFileName, true);
-    if (marked.ok) {
-      StartFileTrustLevel = CheckStartFileTrust(StartFileName);
+    // The bytes the list shows, as they were read: a change made since is not what the user approved.
+    const TrustChange recorded = RecordTrust(StartFileJudged.path, StartFileJudged.hash);
+    if (recorded.ok) {
+      StartFileJudged.trust = StartFileTrust::Recorded;
     } else {
-      MessageBox("The Start File\n" + StartFileName + "\ncannot be marked as trusted.\n\n" + marked.error +
-                     "\nIts entries are started this time.",
-                 kUntrustedAutoRunCaption, MB_OK | MB_ICONEXCLAMATION);
+      MessageBox(FillPlaces(kCannotRecord, {StartFileName, recorded.error}), kUntrustedAutoRunCaption,
+                 MB_OK | MB_ICONEXCLAMATION);
     }
   }
   return true;
