@@ -133,7 +133,7 @@ TEST_F(CommandLineTest, EachArgumentListPrintsAndEndsAsItShould) {
 }
 
 // What is answered without a window needs nothing of the window part: the entry program copied alone into a folder
-// answers all of it, and says so when a window is asked for after all.
+// answers all of it (--trust included), and says so when a window is asked for after all.
 TEST_F(CommandLineTest, AnswersWithoutAWindowNeedNoWindowPart) {
   std::filesystem::create_directories(Path("alone"));
   const std::string alone = Path("alone/tarvo");
@@ -151,6 +151,7 @@ TEST_F(CommandLineTest, AnswersWithoutAWindowNeedNoWindowPart) {
       {{"--version"}, "tarvo 1.2\n", "", 0},
       {{"--bogus"}, "", "tarvo: unknown option '--bogus'\n" + usageHint, 2},
       {{"--run", Path("good.STR")}, "", "", 0},
+      {{"--trust", Path("good.STR")}, "tarvo: trusted " + Path("good.STR") + " as it is now\n", "", 0},
       {{Path("good.STR")},
        "",
        "tarvo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n"
