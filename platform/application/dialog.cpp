@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/base/xmsg.h"
@@ -201,6 +202,9 @@ class DialogWindow : public QFrame, public TNativeWindow {
     if (key->key() == Qt::Key_Backtab || plainTab) {
       return MoveFocus(control, plainTab && !(key->modifiers() & Qt::ShiftModifier));
     }
+    if (key->key() == Qt::Key_F6 && !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+      return SwitchToList(control);
+    }
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       auto* button = qobject_cast<QPushButton*>(control);
@@ -286,6 +290,34 @@ class DialogWindow : public QFrame, public TNativeWindow {
     return true;
   }
 
+  // F6 and Shift+F6 take the focus to the dialog's list box, which is no tab stop, and from it back to the control
+  // it came from (or the first tab stop); the Tab cycle stays as the template has it.
+  bool SwitchToList(QObject* from) {
+    const auto isList = [](const TPlaced& p) { return p.control->kind == TControlClass::ListBox; };
+    const auto list = std::find_if(Placed.begin(), Placed.end(), isList);
+    if (list == Placed.end() || !list->widget->isVisible() || !list->widget->isEnabled()) return false;
+    QWidget* target = nullptr;
+    auto* fromWidget = qobject_cast<QWidget*>(from);
+    if (fromWidget && (fromWidget == list->widget || list->widget->isAncestorOf(fromWidget))) {
+      target = BeforeList;
+      if (!target || !target->isVisible() || !target->isEnabled() || target->window() != window()) {
+        for (const TPlaced& p : Placed) {
+          if ((p.control->style & WS_TABSTOP) && p.widget->isVisible() && p.widget->isEnabled()) {
+            target = p.widget;
+            break;
+          }
+        }
+      }
+    } else {
+      BeforeList = fromWidget;
+      target = list->widget;
+    }
+    if (!target) return true;
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    target->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+
   bool HoldFirstExpose() {
     if (NcPainted || !Surface->isExposed()) return false;
     if (HoldingExpose) return true;
@@ -318,6 +350,7 @@ class DialogWindow : public QFrame, public TNativeWindow {
   bool HoldingExpose = false;
   const TDialogTemplate* Template = nullptr;
   std::vector<TPlaced> Placed;
+  QPointer<QWidget> BeforeList;  // where F6 took the focus to the list from
 };
 
 double Luminance(const QColor& c) {
@@ -370,6 +403,34 @@ void ApplyControlColor(HWND dialog, QWidget* widget, HWND control) {
   widget->setPalette(palette);
   // A transparent background mode means the control's text has no box of its own.
   if (type != CTLCOLOR_DLG) widget->setAutoFillBackground(mode == OPAQUE && type != CTLCOLOR_STATIC);
+}
+
+// Names the controls (their widgets in template order) for assistive technology as the template says: a label
+// becomes the buddy of its control, which Qt then names by it; a name or description of its own is set on the
+// control.
+void NameControls(const TDialogTemplate& t, const std::vector<QWidget*>& widgets) {
+  const auto widgetWhere = [&](auto matches) -> QWidget* {
+    for (std::size_t i = 0; i < t.controls.size() && i < widgets.size(); ++i) {
+      if (matches(t.controls[i])) return widgets[i];
+    }
+    return nullptr;
+  };
+  for (const TControlAccessTemplate& a : t.access) {
+    QWidget* control = widgetWhere([&](const TControlTemplate& c) { return c.id == a.id; });
+    if (!control) continue;
+    if (a.label) {
+      auto* label = qobject_cast<QLabel*>(widgetWhere([&](const TControlTemplate& c) {
+        return c.kind == TControlClass::Static && c.text && std::strcmp(c.text, a.label) == 0;
+      }));
+      if (label) {
+        label->setBuddy(control);
+        // A combo box reads as its current text where it has no name of its own.
+        control->setAccessibleName(label->text());
+      }
+    }
+    if (a.name) control->setAccessibleName(QCoreApplication::translate("Dialog", a.name));
+    if (a.description) control->setAccessibleDescription(QCoreApplication::translate("Dialog", a.description));
+  }
 }
 
 }  // namespace
@@ -431,6 +492,9 @@ bool TDialog::Create() {
     placed.push_back({w, &c});
   }
   window->Place(*t, std::move(placed));
+  std::vector<QWidget*> widgets;
+  for (auto& [w, handle] : controls) widgets.push_back(w);
+  NameControls(*t, widgets);
 
   // Child objects take over their controls.
   for (TWindow* child : Children()) {
