@@ -14,9 +14,13 @@ namespace {
 
 const std::vector<std::string> kButtons = {"Start all", "Always trust this file", "Don't start"};
 
+// A button's text as it reads, without its mnemonic mark.
+std::string Shown(const QAbstractButton* button) { return button->text().remove(QLatin1Char('&')).toStdString(); }
+
 struct Seen {
   std::string text, caption, defaultButton, escapeButton;
   std::vector<std::string> buttons;
+  std::vector<QString> mnemonics;
   bool warningIcon = false;
 };
 
@@ -25,10 +29,14 @@ void Answer(Seen& seen, std::function<void(QMessageBox*)> act) {
   WhenModal<QMessageBox>([&seen, act](QMessageBox* box) {
     seen.text = box->text().toStdString();
     seen.caption = box->windowTitle().toStdString();
-    for (QAbstractButton* button : box->buttons()) seen.buttons.push_back(button->text().toStdString());
+    for (QAbstractButton* button : box->buttons()) {
+      seen.buttons.push_back(Shown(button));
+      const qsizetype amp = button->text().indexOf(QLatin1Char('&'));
+      seen.mnemonics.push_back(amp < 0 ? QString() : button->text().mid(amp + 1, 1).toLower());
+    }
     std::sort(seen.buttons.begin(), seen.buttons.end());
-    if (box->defaultButton()) seen.defaultButton = box->defaultButton()->text().toStdString();
-    if (box->escapeButton()) seen.escapeButton = box->escapeButton()->text().toStdString();
+    if (box->defaultButton()) seen.defaultButton = Shown(box->defaultButton());
+    if (box->escapeButton()) seen.escapeButton = Shown(box->escapeButton());
     seen.warningIcon = box->icon() == QMessageBox::Warning;
     act(box);
   });
@@ -42,7 +50,7 @@ TEST(ChooseButtonTest, ShowsTheTextsAsButtonsAndAnswersTheIndexOfTheOneChosen) {
     Seen seen;
     Answer(seen, [pressed](QMessageBox* box) {
       for (QAbstractButton* button : box->buttons()) {
-        if (button->text().toStdString() == kButtons[static_cast<std::size_t>(pressed)]) button->click();
+        if (Shown(button) == kButtons[static_cast<std::size_t>(pressed)]) button->click();
       }
     });
     EXPECT_EQ(ChooseButton(nullptr, "Start them?", "AutoRun", MB_ICONEXCLAMATION, kButtons, 2, 2), pressed);
@@ -61,6 +69,28 @@ TEST(ChooseButtonTest, EnterGivesTheDefaultAndEscapeTheEscapeButton) {
   EXPECT_EQ(ChooseButton(nullptr, "?", "AutoRun", MB_ICONEXCLAMATION, kButtons, 1, 2), 1);
   Answer(seen, [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
   EXPECT_EQ(ChooseButton(nullptr, "?", "AutoRun", MB_ICONEXCLAMATION, kButtons, 1, 2), 2);
+}
+
+TEST(ChooseButtonTest, EveryButtonHasItsOwnMnemonicAndAltPressesIt) {
+  const std::vector<std::string> clashing = {"Start all", "Start once", "Always trust this file", "Don't start"};
+  Seen seen;
+  int pressed = -1;
+  Answer(seen, [&](QMessageBox* box) {
+    // Alt with the second button's letter.
+    QAbstractButton* once = nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+      if (Shown(button) == "Start once") once = button;
+    }
+    const qsizetype amp = once->text().indexOf(QLatin1Char('&'));
+    QTest::keyClick(box, once->text()[amp + 1].toLatin1(), Qt::AltModifier);
+  });
+  pressed = ChooseButton(nullptr, "?", "AutoRun", MB_ICONEXCLAMATION, clashing, 3, 3);
+  EXPECT_EQ(pressed, 1);
+  ASSERT_EQ(seen.mnemonics.size(), 4u);
+  for (const QString& m : seen.mnemonics) {
+    EXPECT_FALSE(m.isEmpty());
+    EXPECT_EQ(std::count(seen.mnemonics.begin(), seen.mnemonics.end(), m), 1) << m.toStdString();
+  }
 }
 
 TEST(ChooseButtonTest, TheResponderHearsTheButtonTexts) {

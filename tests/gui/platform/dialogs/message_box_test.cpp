@@ -1,6 +1,7 @@
 // The real message box: a long path in its text wraps, so the box stays on the screen and shows the path whole.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -78,6 +79,30 @@ TEST(MessageBoxTest, LongPathsWrapAndShowWhole) {
   // A short path, and words that are not paths, are shown as they are.
   const std::string shortText = "Cannot open /tmp/Morning.STR.";
   EXPECT_EQ(ShowAndRead(shortText).text.toStdString(), shortText);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageBoxButtonsTest, EveryStandardButtonHasAMnemonic) {
+  for (const UINT type : {MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL}) {
+    SCOPED_TRACE(type);
+    QStringList letters;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+      for (QAbstractButton* button : box->buttons()) {
+        const qsizetype amp = button->text().indexOf(QLatin1Char('&'));
+        letters << (amp < 0 ? QString() : button->text().mid(amp + 1, 1).toLower());
+      }
+      box->reject();
+    });
+    MessageBox(nullptr, "?", "Warning", type);
+    ASSERT_FALSE(letters.isEmpty());
+    for (const QString& letter : letters) {
+      EXPECT_FALSE(letter.isEmpty());
+      EXPECT_EQ(letters.count(letter), 1);
+    }
+  }
 }
 
 }  // namespace
