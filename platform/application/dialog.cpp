@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOption>
@@ -36,16 +37,11 @@
 
 namespace {
 
-// "MS Sans Serif" 8 pt where it is installed, otherwise the desktop's sans-serif at 8 pt.
-// Asking the database for the family costs little; matching a font that is not there (QFontInfo) loads a font
-// engine and the system's whole fallback list first.
-QFont DialogFont(const TDialogTemplate& t) {
+// The desktop's font, family and size, as the menus and boxes get it (qt6ct, the GTK font through the platform
+// theme, KDE's settings); the dialog units follow it, so the layout grows with it.
+QFont DialogFont(const TDialogTemplate&) {
   FinishFontWarmUp();  // the first font the program asks for
-  const QString family = QString::fromLatin1(t.fontName);
-  if (QFontDatabase::hasFamily(family)) return QFont(family, t.fontPoints);
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setPointSize(t.fontPoints);
-  return font;
+  return QApplication::font();
 }
 
 // Pixels per four horizontal and per eight vertical dialog units. They are whole numbers as the font gives them,
@@ -167,6 +163,10 @@ class DialogWindow : public QFrame, public TNativeWindow {
       return event->type() == QEvent::KeyPress && DialogKey(receiver, static_cast<QKeyEvent*>(event));
     switch (event->type()) {
       case QEvent::FontChange:
+        // A control with a style sheet of its own takes no font from its parent; it is given the dialog's.
+        for (const TPlaced& p : Placed) {
+          if (!p.widget->styleSheet().isEmpty()) p.widget->setFont(font());
+        }
         Layout();
         break;
       case QEvent::Show:
@@ -466,8 +466,8 @@ bool TDialog::Create() {
 
   QWidget* parentWidget = Parent ? WidgetOf(Parent->HWindow) : nullptr;
   auto* window = new DialogWindow(parentWidget, Parent ? Parent->HWindow : nullptr, Attr.Id);
+  // Not set on the window: it inherits the application's font, and follows it when the desktop's font changes.
   const QFont font = DialogFont(*t);
-  window->setFont(font);
   window->setWindowTitle(TitleText(t->caption));
   window->setObjectName(QString::fromLatin1(GetClassName()));
   const BaseUnits units = DialogBaseUnits(font);
@@ -528,3 +528,25 @@ void TDialog::Destroy(int retVal) {
 
 void TDialog::CmOk() { CloseWindow(IDOK); }
 void TDialog::CmCancel() { CloseWindow(IDCANCEL); }
+
+void FitToScreen(QWidget* window, QWidget* client) {
+  const QScreen* screen = window->screen();
+  if (!screen || !client) return;
+  const QRect area = screen->availableGeometry();
+  for (int step = 0; step < 40; ++step) {
+    window->adjustSize();
+    // The desktop's frame around the window: a title bar of about two lines of text and thin edges.
+    const int title = 2 * QFontMetrics(QApplication::font()).height();
+    const QSize need = window->sizeHint() + QSize(title / 4, title);
+    if (need.width() <= area.width() && need.height() <= area.height()) return;
+    QFont font = client->font();
+    if (font.pointSizeF() > 0) {
+      if (font.pointSizeF() <= 4) return;
+      font.setPointSizeF(std::max(4.0, font.pointSizeF() * 0.92));
+    } else {
+      if (font.pixelSize() <= 5) return;
+      font.setPixelSize(std::max(5, font.pixelSize() * 92 / 100));
+    }
+    client->setFont(font);
+  }
+}
