@@ -260,3 +260,19 @@ TEST_F(CheckListAccessTest, F6ReachesTheListAndGoesBackWhileTabKeepsItsCycle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The default button looks different focused and not: the cue is not the default button's frame alone.
+TEST_F(CheckListAccessTest, StartAllShowsWhenItHasTheFocus) {
+  QWidget* startAll = Control(IDC_STARTALL);
+  Control(IDC_EXIT)->setFocus(Qt::TabFocusReason);
+  ASSERT_FALSE(startAll->hasFocus());
+  const QImage plain = startAll->grab().toImage();
+  startAll->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(startAll->hasFocus());
+  const QImage focused = startAll->grab().toImage();
+  EXPECT_FALSE(plain == focused) << "the focused button looks as it does without the focus";
+}
+
+}  // namespace
