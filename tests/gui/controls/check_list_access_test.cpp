@@ -68,7 +68,9 @@ struct EventSpy {
 class CheckListAccessTest : public EntryListTest {
  protected:
   HWND List() const { return dialog->ProgramList->HWindow; }
-  QAccessibleInterface* ListInterface() const { return QAccessible::queryAccessibleInterface(Control(IDC_PROGRAMLIST)); }
+  QAccessibleInterface* ListInterface() const {
+    return QAccessible::queryAccessibleInterface(Control(IDC_PROGRAMLIST));
+  }
   QAccessibleInterface* ItemInterface(int index) const { return ListInterface()->child(index); }
   std::string Name(QAccessibleInterface* iface) const { return iface->text(QAccessible::Name).toStdString(); }
 
@@ -128,11 +130,15 @@ TEST_F(CheckListAccessTest, EveryControlHasANameAndTheMoveButtonsSayWhatTheyDo) 
     const char* description;
   };
   const Expect controls[] = {
-      {IDC_COMMAND, "Applications:", ""},        {IDC_FOLDER, "Start from folder:", ""},
+      {IDC_COMMAND, "Applications:", ""},
+      {IDC_FOLDER, "Start from folder:", ""},
       {IDC_MOVEUP, "Move up", "Move entry up"},
-      {IDC_MOVEDOWN, "Move down", "Move entry down"}, {IDC_STARTALL, "Start all", ""},
-      {IDC_EXIT, "Exit", ""},                    {IDC_ADD, "Add...", ""},
-      {IDC_REMOVE, "Remove", ""},                {IDC_START, "Start", ""},
+      {IDC_MOVEDOWN, "Move down", "Move entry down"},
+      {IDC_STARTALL, "Start all", ""},
+      {IDC_EXIT, "Exit", ""},
+      {IDC_ADD, "Add...", ""},
+      {IDC_REMOVE, "Remove", ""},
+      {IDC_START, "Start", ""},
       {IDC_AUTORUN, "AutoRun", ""},
   };
   for (const Expect& c : controls) {
@@ -179,7 +185,8 @@ TEST_F(CheckListAccessTest, EachChangeOfTheListIsTold) {
   }
   EXPECT_EQ(Name(ItemInterface(1)), "/bin/b -x");
   TypeInto(IDC_FOLDER, QStringLiteral("/tmp/"));
-  EXPECT_EQ(ItemInterface(1)->text(QAccessible::Description).toStdString(), "Start from folder: /tmp/, start as: Normal");
+  EXPECT_EQ(ItemInterface(1)->text(QAccessible::Description).toStdString(),
+            "Start from folder: /tmp/, start as: Normal");
   if (told) {
     EXPECT_GE(spy.Count(QAccessible::DescriptionChanged, 1), 1);
   }

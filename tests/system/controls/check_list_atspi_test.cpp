@@ -120,7 +120,8 @@ class CheckListAtSpiTest : public testing::Test {
   std::vector<std::string> ReadTree(int expected) const {
     QProcess reader;
     reader.setProcessEnvironment(Environment());
-    reader.start("/usr/bin/python3", {QString::fromStdString((Root() / "reader.py").string()), QString::number(expected)});
+    reader.start("/usr/bin/python3",
+                 {QString::fromStdString((Root() / "reader.py").string()), QString::number(expected)});
     if (!reader.waitForFinished(90000) || reader.exitCode() != 0) {
       ADD_FAILURE() << reader.readAllStandardError().toStdString();
       return {};
