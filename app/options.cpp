@@ -11,6 +11,7 @@
 #include "launch/start_list.h"
 #include "launch/start_plan.h"
 #include "platform/desktop/atomic_file.h"
+#include "platform/desktop/translation.h"
 #include "platform/shell/directory.h"
 
 namespace {
@@ -22,7 +23,8 @@ void Print(std::FILE* stream, const std::string& text) { std::fwrite(text.data()
 int RunStartFile(const std::string& path) {
   FileReadResult file = ReadWholeFile(path);
   if (!file.ok) {
-    Print(stderr, "tarvo: cannot read the Start File \"" + path + "\". " + file.error + "\n");
+    Print(stderr,
+          Substitute(Translate("CommandLine", "tarvo: cannot read the Start File \"%1\". %2\n"), {path, file.error}));
     return kExitFailed;
   }
   const StartFileContent content = ParseStartFile(file.bytes);
@@ -57,7 +59,7 @@ int OwlOptions(int argc, char* argv[]) {
     case CommandLineAction::Run:
       return RunStartFile(line.file);
     case CommandLineAction::Mistake:
-      Print(stderr, "tarvo: " + line.error + "\n" + kUsageHint);
+      Print(stderr, "tarvo: " + line.error + "\n" + Translate("CommandLine", kUsageHint));
       return kExitUsage;
   }
   return kExitUsage;

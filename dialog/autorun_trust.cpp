@@ -7,23 +7,28 @@
 #include "dialog/tarvo_dialog.h"
 #include "launch/launch_entry.h"
 #include "platform/application/application.h"
+#include "platform/desktop/translation.h"
 #include "platform/dialogs/message_box.h"
 
 namespace {
 
-std::string Entries(int count) { return std::to_string(count) + (count == 1 ? " entry" : " entries"); }
+std::string Entries(int count) {
+  return Substitute(count == 1 ? Translate("AutoRunTrust", "%1 entry") : Translate("AutoRunTrust", "%1 entries"),
+                    {std::to_string(count)});
+}
 
-const char* Reason(StartFileTrust trust) {
+std::string Reason(StartFileTrust trust) {
   switch (trust) {
     case StartFileTrust::Unmarked:
-      return "It is not marked as trusted (executable for its owner), as a file that was downloaded, unpacked or "
-             "copied in is not.";
+      return Translate("AutoRunTrust",
+                       "It is not marked as trusted (executable for its owner), as a file that was downloaded, "
+                       "unpacked or copied in is not.");
     case StartFileTrust::OtherOwner:
-      return "It belongs to another user.";
+      return Translate("AutoRunTrust", "It belongs to another user.");
     case StartFileTrust::OthersCanWrite:
-      return "Other users can change it, or the folder it lies in.";
+      return Translate("AutoRunTrust", "Other users can change it, or the folder it lies in.");
     case StartFileTrust::Unknown:
-      return "Its owner and permissions cannot be read.";
+      return Translate("AutoRunTrust", "Its owner and permissions cannot be read.");
     case StartFileTrust::Marked:
     case StartFileTrust::Installed:
       break;
@@ -51,26 +56,37 @@ int CheckedItemCount(const std::vector<std::string>& items) {
 }
 
 std::string UntrustedAutoRunQuestion(const std::string& path, StartFileTrust trust, int count) {
-  std::string text = "The Start File\n" + path + "\nis marked AutoRun: it would start " + Entries(count) +
-                     " now, but it is not a file you trust.\n" + Reason(trust) + "\n\n";
-  if (!MarkingTrusts(trust)) text += "It can be started this time only; it cannot be trusted where it lies.\n\n";
-  return text + "Start its entries?";
+  std::string text = Substitute(Translate("AutoRunTrust",
+                                          "The Start File\n%1\nis marked AutoRun: it would start %2 now, but it is "
+                                          "not a file you trust.\n%3\n\n"),
+                                {path, Entries(count), Reason(trust)});
+  if (!MarkingTrusts(trust))
+    text += Translate("AutoRunTrust", "It can be started this time only; it cannot be trusted where it lies.\n\n");
+  return text + Translate("AutoRunTrust", "Start its entries?");
 }
 
 std::vector<std::string> UntrustedAutoRunButtons(StartFileTrust trust) {
-  if (MarkingTrusts(trust)) return {"Start all", "Always trust this file", "Don't start"};
-  return {"Start all", "Don't start"};
+  const std::string startAll = Translate("AutoRunTrust", "Start all");
+  const std::string dontStart = Translate("AutoRunTrust", "Don't start");
+  if (MarkingTrusts(trust)) return {startAll, Translate("AutoRunTrust", "Always trust this file"), dontStart};
+  return {startAll, dontStart};
 }
 
 std::string UntrustedAutoRunNotice(const std::string& path, StartFileTrust trust, int count) {
-  std::string text = "tarvo: the Start File " + path + " is marked AutoRun but is not trusted, so its " +
-                     Entries(count) + " were not started. " + Reason(trust) + "\n";
+  std::string text = Substitute(Translate("AutoRunTrust",
+                                          "tarvo: the Start File %1 is marked AutoRun but is not trusted, so its %2 "
+                                          "were not started. %3\n"),
+                                {path, Entries(count), Reason(trust)});
   if (MarkingTrusts(trust)) {
-    text += "tarvo: to trust it, mark it executable: chmod u+x " + ShellWord(path) + "\n";
+    text += Substitute(Translate("AutoRunTrust", "tarvo: to trust it, mark it executable: chmod u+x %1\n"),
+                       {ShellWord(path)});
   } else {
-    text += "tarvo: to trust it, copy it into a folder of your own and mark the copy executable (chmod u+x)\n";
+    text += Translate("AutoRunTrust",
+                      "tarvo: to trust it, copy it into a folder of your own and mark the copy executable (chmod "
+                      "u+x)\n");
   }
-  return text + "tarvo: to start its entries anyway: tarvo --run " + ShellWord(path) + "\n";
+  return text + Substitute(Translate("AutoRunTrust", "tarvo: to start its entries anyway: tarvo --run %1\n"),
+                           {ShellWord(path)});
 }
 
 bool tarvoTDLGClient::MayAutoRun() {
@@ -93,7 +109,8 @@ bool tarvoTDLGClient::MayAutoRun() {
   const std::vector<std::string> buttons = UntrustedAutoRunButtons(StartFileTrustLevel);
   const int dontStart = static_cast<int>(buttons.size()) - 1;
   const int chosen = ChooseButton(HWindow, UntrustedAutoRunQuestion(StartFileName, StartFileTrustLevel, count),
-                                  kUntrustedAutoRunCaption, MB_ICONEXCLAMATION, buttons, dontStart, dontStart);
+                                  Translate("AutoRunTrust", kUntrustedAutoRunCaption), MB_ICONEXCLAMATION, buttons,
+                                  dontStart, dontStart);
   if (chosen == dontStart || chosen < 0 || chosen >= static_cast<int>(buttons.size())) return false;
   if (static_cast<UntrustedAutoRunAnswer>(chosen) == UntrustedAutoRunAnswer::AlwaysTrust) {
     AutoRunAllowed = true;
@@ -101,9 +118,11 @@ bool tarvoTDLGClient::MayAutoRun() {
     if (marked.ok) {
       StartFileTrustLevel = CheckStartFileTrust(StartFileName);
     } else {
-      MessageBox("The Start File\n" + StartFileName + "\ncannot be marked as trusted.\n\n" + marked.error +
-                     "\nIts entries are started this time.",
-                 kUntrustedAutoRunCaption, MB_OK | MB_ICONEXCLAMATION);
+      MessageBox(Substitute(Translate("AutoRunTrust",
+                                      "The Start File\n%1\ncannot be marked as trusted.\n\n%2\nIts entries are "
+                                      "started this time."),
+                            {StartFileName, marked.error}),
+                 Translate("AutoRunTrust", kUntrustedAutoRunCaption), MB_OK | MB_ICONEXCLAMATION);
     }
   }
   return true;

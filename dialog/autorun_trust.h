@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/desktop/start_file_trust.h"
+#include "platform/desktop/translation.h"
 
 // The answers of the question, in the order of its buttons.
 enum class UntrustedAutoRunAnswer { StartAll, AlwaysTrust, DontStart };
@@ -21,7 +22,7 @@ std::string UntrustedAutoRunQuestion(const std::string& path, StartFileTrust tru
 // Its button texts, one per answer, in the order of UntrustedAutoRunAnswer; without "Always trust this file" where
 // marking would not make the file trusted.
 std::vector<std::string> UntrustedAutoRunButtons(StartFileTrust trust);
-inline constexpr char kUntrustedAutoRunCaption[] = "AutoRun";
+inline constexpr char kUntrustedAutoRunCaption[] = TARVO_TRANSLATE_NOOP("AutoRunTrust", "AutoRun");
 
 // The lines for standard error when nobody can be asked: that nothing was started, why, and how to trust the file
 // or start it anyway. Each line starts with "tarvo: " and ends with a line break.

@@ -11,17 +11,18 @@
 #include "platform/desktop/atomic_file.h"
 #include "platform/desktop/file_stamp.h"
 #include "platform/desktop/start_file_trust.h"
+#include "platform/desktop/translation.h"
 #include "platform/dialogs/file_dialog.h"
 
 namespace {
 
-constexpr char kStartFileFilter[] = "Start Files|*.STR|";
 constexpr char kStartFileExt[] = "STR";
 constexpr int kFileNameCapacity = 2550;
-constexpr char kProblemCaption[] = "Start File";
+constexpr char kProblemCaption[] = TARVO_TRANSLATE_NOOP("StartFile", "Start File");
 
 TOpenSaveDialog::TData StartFileDialogData(std::uint32_t flags) {
-  return TOpenSaveDialog::TData(flags, kStartFileFilter, nullptr, "", kStartFileExt, kFileNameCapacity);
+  const std::string filter = Translate("StartFile", "Start Files") + "|*.STR|";
+  return TOpenSaveDialog::TData(flags, filter.c_str(), nullptr, "", kStartFileExt, kFileNameCapacity);
 }
 
 // The file's folder as it is written in the path, so a relative path is taken from the current folder as it is.
@@ -56,7 +57,8 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
   // and the current folder as they are.
   FileReadResult file = ReadWholeFile(path);
   if (!file.ok) {
-    MessageBox("Cannot open the Start File\n" + path + "\n\n" + file.error, kProblemCaption, MB_OK | MB_ICONSTOP);
+    MessageBox(Substitute(Translate("StartFile", "Cannot open the Start File\n%1\n\n%2"), {path, file.error}),
+               Translate("StartFile", kProblemCaption), MB_OK | MB_ICONSTOP);
     return;
   }
   const FileStamp stamp = StampFile(path, file.bytes);
@@ -100,16 +102,21 @@ void tarvoTDLGClient::SaveStartFile(const std::string& path, SaveTarget target) 
   const bool opened = IsOpenedFile(path, StartFileName);
   // A file that is gone holds nothing to lose, so it is written again without asking.
   if (opened && CompareWithStamp(StartFileName, StartFileStamp) == FileSinceStamp::Changed &&
-      MessageBox("The Start File " + path + " was changed by another program since it was opened. Overwrite it?",
-                 kProblemCaption, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
+      MessageBox(Substitute(Translate("StartFile",
+                                      "The Start File %1 was changed by another program since it was opened. "
+                                      "Overwrite it?"),
+                            {path}),
+                 Translate("StartFile", kProblemCaption), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
     return;
   }
   const std::string bytes = FormatStartFile(autoRun, items);
   const FileWriteResult written = WriteWholeFile(path, bytes);
   if (!written.ok) {
     // The changes stay marked, so closing asks again instead of dropping them.
-    MessageBox("Cannot save the Start File\n" + path + "\n\n" + written.error + "\nThe file on disk was not changed.",
-               kProblemCaption, MB_OK | MB_ICONSTOP);
+    MessageBox(
+        Substitute(Translate("StartFile", "Cannot save the Start File\n%1\n\n%2\nThe file on disk was not changed."),
+                   {path, written.error}),
+        Translate("StartFile", kProblemCaption), MB_OK | MB_ICONSTOP);
     return;
   }
   // The mark makes a double-click start every checked entry, so a save with AutoRun gives it only to a file the
@@ -121,9 +128,14 @@ void tarvoTDLGClient::SaveStartFile(const std::string& path, SaveTarget target) 
   if (!autoRun || userAllows) {
     const TrustMarkResult marked = SetTrustMark(path, autoRun);
     if (!marked.ok) {
-      MessageBox("The Start File\n" + path + "\nwas saved, but it cannot be " +
-                     (autoRun ? "marked as trusted for AutoRun" : "unmarked as trusted") + ".\n\n" + marked.error,
-                 kProblemCaption, MB_OK | MB_ICONEXCLAMATION);
+      const char* question =
+          autoRun ? TARVO_TRANSLATE_NOOP("StartFile",
+                                         "The Start File\n%1\nwas saved, but it cannot be marked as trusted for "
+                                         "AutoRun.\n\n%2")
+                  : TARVO_TRANSLATE_NOOP("StartFile",
+                                         "The Start File\n%1\nwas saved, but it cannot be unmarked as trusted.\n\n%2");
+      MessageBox(Substitute(Translate("StartFile", question), {path, marked.error}),
+                 Translate("StartFile", kProblemCaption), MB_OK | MB_ICONEXCLAMATION);
     }
   }
   if (opened) {

@@ -26,6 +26,7 @@
 
 #include "platform/base/xmsg.h"
 #include "platform/controls/native_controls_p.h"
+#include "platform/desktop/translation.h"
 #include "platform/dialogs/drag_drop_p.h"
 #include "platform/dialogs/resource.h"
 #include "platform/drawing/device_context.h"
@@ -401,7 +402,7 @@ TSize TDialog::GetTemplateSize() const {
 bool TDialog::Create() {
   if (HWindow) return true;
   const TDialogTemplate* t = FindDialogResource(ResId);
-  if (!t) throw xmsg("The dialog resource " + std::to_string(ResId) + " is missing.");
+  if (!t) throw xmsg(Substitute(Translate("Dialog", "The dialog resource %1 is missing."), {std::to_string(ResId)}));
 
   QWidget* parentWidget = Parent ? WidgetOf(Parent->HWindow) : nullptr;
   auto* window = new DialogWindow(parentWidget, Parent ? Parent->HWindow : nullptr, Attr.Id);
