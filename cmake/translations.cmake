@@ -13,11 +13,28 @@ file(GLOB_RECURSE TARVO_TRANSLATED_SOURCES CONFIGURE_DEPENDS
 set(TARVO_TRANSLATIONS_DIR ${PROJECT_BINARY_DIR}/lib/tarvo/translations)
 set_source_files_properties(${TARVO_TS_FILES} PROPERTIES OUTPUT_LOCATION ${TARVO_TRANSLATIONS_DIR})
 # Texts outside platform/ are marked with the layer's own two names, which lupdate reads like Qt's.
+set(TARVO_LUPDATE_OPTIONS -no-obsolete -locations none -tr-function-alias
+                          QT_TRANSLATE_NOOP+=TARVO_TRANSLATE_NOOP,translate+=Translate)
 qt_add_translations(tarvo
   TS_FILES ${TARVO_TS_FILES}
   SOURCES ${TARVO_TRANSLATED_SOURCES}
   INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}
   QM_FILES_OUTPUT_VARIABLE TARVO_QM_FILES
-  LUPDATE_OPTIONS -no-obsolete -locations none -tr-function-alias QT_TRANSLATE_NOOP+=TARVO_TRANSLATE_NOOP,translate+=Translate
+  LUPDATE_OPTIONS ${TARVO_LUPDATE_OPTIONS}
   LRELEASE_OPTIONS -silent)
 install(FILES ${TARVO_QM_FILES} DESTINATION lib/tarvo/translations)
+
+if(TARVO_BUILD_TESTS)
+  # Every text of the sources is in every .ts file, and no text that left them.
+  string(REPLACE ";" "\n" TARVO_TRANSLATED_SOURCE_LINES "${TARVO_TRANSLATED_SOURCES}")
+  file(WRITE ${PROJECT_BINARY_DIR}/translation_sources.txt "${TARVO_TRANSLATED_SOURCE_LINES}\n")
+  # Lists go to the script joined by '|', which a path of ours never holds.
+  list(JOIN TARVO_TS_FILES "|" ts_files)
+  list(JOIN TARVO_LUPDATE_OPTIONS "|" lupdate_options)
+  add_test(NAME unit.translations.up_to_date
+    COMMAND ${CMAKE_COMMAND} -DLUPDATE=$<TARGET_FILE:Qt6::lupdate>
+            -DSOURCE_LIST=${PROJECT_BINARY_DIR}/translation_sources.txt "-DTS_FILES=${ts_files}"
+            -DWORK_DIR=${PROJECT_BINARY_DIR}/translations-check "-DOPTIONS=${lupdate_options}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/scripts/check_translations.cmake)
+  set_tests_properties(unit.translations.up_to_date PROPERTIES LABELS unit TIMEOUT 120)
+endif()

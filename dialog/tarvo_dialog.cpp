@@ -98,9 +98,9 @@ void tarvoTDLGClient::SetupWindow() {
   TDialog::SetupWindow();
   DragAcceptFiles(HWindow, TRUE);
   SetCursor(GetModule(), "CUR_MANO");
-  ShowModeCombo->AddString(Translate("MainDialog", "Normal"));
-  ShowModeCombo->AddString(Translate("MainDialog", "Minimized"));
-  ShowModeCombo->AddString(Translate("MainDialog", "Maximized"));
+  ShowModeCombo->AddString(Translate("MainDialog", "Normal"), "Normal");
+  ShowModeCombo->AddString(Translate("MainDialog", "Minimized"), "Minimized");
+  ShowModeCombo->AddString(Translate("MainDialog", "Maximized"), "Maximized");
   ShowModeCombo->SetSelIndex(0);
   if (const char* limit = ShowModeLimit(ShowModesReach()))
     SetToolTip(ShowModeCombo->HWindow, Translate("MainDialog", limit));

@@ -13,56 +13,66 @@ NEVER use SHORTCUT (*.LNK)
 Always use Programs (*.EXE or *.COM or *.BAT)
 or registered documents.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Warnung:
+Dies ist KEIN PROGRAMM (*.EXE, *.COM oder *.BAT).
+
+Denken Sie daran:
+NIEMALS VERKNÜPFUNGEN (*.LNK) verwenden
+
+Immer Programme (*.EXE, *.COM oder *.BAT)
+oder registrierte Dokumente verwenden.
+</translation>
     </message>
     <message>
         <source>This path is too long for an entry:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Pfad ist zu lang für einen Eintrag:
+%1</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Warnung</translation>
     </message>
     <message>
         <source>A Start File cannot keep a path with a line break:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Startdatei kann keinen Pfad mit Zeilenumbruch aufnehmen:
+%1</translation>
     </message>
     <message>
         <source>Program</source>
-        <translation type="unfinished"></translation>
+        <translation>Programm</translation>
     </message>
     <message>
         <source>All files</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Dateien</translation>
     </message>
 </context>
 <context>
     <name>AutoRunTrust</name>
     <message>
         <source>%1 entry</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Eintrag</translation>
     </message>
     <message>
         <source>%1 entries</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Einträge</translation>
     </message>
     <message>
         <source>It is not marked as trusted (executable for its owner), as a file that was downloaded, unpacked or copied in is not.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie ist nicht als vertrauenswürdig markiert (für ihren Besitzer ausführbar), wie es eine heruntergeladene, entpackte oder hineinkopierte Datei nie ist.</translation>
     </message>
     <message>
         <source>It belongs to another user.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie gehört einem anderen Benutzer.</translation>
     </message>
     <message>
         <source>Other users can change it, or the folder it lies in.</source>
-        <translation type="unfinished"></translation>
+        <translation>Andere Benutzer können sie oder ihren Ordner ändern.</translation>
     </message>
     <message>
         <source>Its owner and permissions cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Besitzer und ihre Zugriffsrechte lassen sich nicht lesen.</translation>
     </message>
     <message>
         <source>The Start File
@@ -71,49 +81,60 @@ is marked AutoRun: it would start %2 now, but it is not a file you trust.
 %3
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Die Startdatei
+%1
+ist als AutoRun markiert: Sie würde jetzt %2 starten, ist aber keine Datei, der Sie vertrauen.
+%3
+
+</translation>
     </message>
     <message>
         <source>It can be started this time only; it cannot be trusted where it lies.
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Sie kann nur dieses eine Mal gestartet werden; an ihrem Ort kann ihr nicht vertraut werden.
+
+</translation>
     </message>
     <message>
         <source>Start its entries?</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihre Einträge starten?</translation>
     </message>
     <message>
         <source>Start all</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle starten</translation>
     </message>
     <message>
         <source>Don&apos;t start</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht starten</translation>
     </message>
     <message>
         <source>Always trust this file</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Datei immer vertrauen</translation>
     </message>
     <message>
         <source>tarvo: the Start File %1 is marked AutoRun but is not trusted, so its %2 were not started. %3
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo: Die Startdatei %1 ist als AutoRun markiert, ihr wird aber nicht vertraut; ihre Einträge wurden daher nicht gestartet (%2). %3
+</translation>
     </message>
     <message>
         <source>tarvo: to trust it, mark it executable: chmod u+x %1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo: Um ihr zu vertrauen, machen Sie sie ausführbar: chmod u+x %1
+</translation>
     </message>
     <message>
         <source>tarvo: to trust it, copy it into a folder of your own and mark the copy executable (chmod u+x)
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo: Um ihr zu vertrauen, kopieren Sie sie in einen eigenen Ordner und machen Sie die Kopie ausführbar (chmod u+x)
+</translation>
     </message>
     <message>
         <source>tarvo: to start its entries anyway: tarvo --run %1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo: Um ihre Einträge trotzdem zu starten: tarvo --run %1
+</translation>
     </message>
     <message>
         <source>The Start File
@@ -122,26 +143,31 @@ cannot be marked as trusted.
 
 %2
 Its entries are started this time.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Startdatei
+%1
+kann nicht als vertrauenswürdig markiert werden.
+
+%2
+Ihre Einträge werden dieses Mal gestartet.</translation>
     </message>
     <message>
         <source>AutoRun</source>
-        <translation type="unfinished"></translation>
+        <translation>AutoRun</translation>
     </message>
 </context>
 <context>
     <name>CommandLine</name>
     <message>
         <source>option &apos;--run&apos; needs a Start File</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Option „--run“ braucht eine Startdatei</translation>
     </message>
     <message>
         <source>unexpected argument &apos;%1&apos; after &apos;--run FILE&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>unerwartetes Argument „%1“ nach „--run DATEI“</translation>
     </message>
     <message>
         <source>unknown option &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannte Option „%1“</translation>
     </message>
     <message>
         <source>Usage: tarvo [START-FILE]
@@ -158,288 +184,320 @@ Exit status: 0 when all went well, 1 when a Start File could not be read or a st
 2 for a mistake on the command line.
 File &gt; Start at login starts the open Start File with --run when you log in.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Aufruf: tarvo [STARTDATEI]
+        tarvo --run STARTDATEI
+Startet eine Gruppe von Programmen gemeinsam aus einer Startdatei (*.STR).
+
+  STARTDATEI          diese Startdatei im Fenster öffnen
+      --run DATEI     die angekreuzten Einträge von DATEI der Reihe nach ohne Fenster starten, dann beenden
+  -h, --help          diese Hilfe zeigen und beenden
+      --version       die Version zeigen und beenden
+      --              Ende der Optionen: das nächste Argument ist die Startdatei, auch wenn es mit „-“ beginnt
+
+Rückgabewert: 0, wenn alles gut ging, 1, wenn eine Startdatei nicht gelesen werden konnte oder ein Start
+fehlschlug, 2 bei einem Fehler in der Befehlszeile.
+Datei &gt; Bei der Anmeldung starten startet die geöffnete Startdatei mit --run, sobald Sie sich anmelden.
+</translation>
     </message>
     <message>
         <source>Try &apos;tarvo --help&apos; for more information.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>„tarvo --help“ gibt weitere Auskunft.
+</translation>
     </message>
     <message>
         <source>tarvo: cannot read the Start File &quot;%1&quot;. %2
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo: Die Startdatei „%1“ kann nicht gelesen werden. %2
+</translation>
     </message>
     <message>
         <source>tarvo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo: keine Anzeige, auf der das Fenster erscheinen kann (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt)
+</translation>
     </message>
     <message>
         <source>tarvo: cannot open the Start File %1: %2
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo: Die Startdatei %1 kann nicht geöffnet werden: %2
+</translation>
     </message>
     <message>
         <source>tarvo: to start its checked entries without a window: tarvo --run %1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo: Um ihre angekreuzten Einträge ohne Fenster zu starten: tarvo --run %1
+</translation>
     </message>
     <message>
         <source>tarvo: no window can be shown; the checked entries of %1 are started without one
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo: Es kann kein Fenster gezeigt werden; die angekreuzten Einträge von %1 werden ohne Fenster gestartet
+</translation>
     </message>
     <message>
         <source>Exception Qel</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausnahme Qel</translation>
     </message>
 </context>
 <context>
     <name>Dialog</name>
     <message>
         <source>The dialog resource %1 is missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Dialogressource %1 fehlt.</translation>
     </message>
     <message>
         <source>Start all</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle starten</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <source>Add...</source>
-        <translation type="unfinished"></translation>
+        <translation>Neu...</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Entfernen</translation>
     </message>
     <message>
         <source>&lt; </source>
-        <translation type="unfinished"></translation>
+        <translation>&lt; </translation>
     </message>
     <message>
         <source>&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&gt;</translation>
     </message>
     <message>
         <source>AutoRun</source>
-        <translation type="unfinished"></translation>
+        <translation>AutoRun</translation>
     </message>
     <message>
         <source>Applications:</source>
-        <translation type="unfinished"></translation>
+        <translation>Anwendung:</translation>
     </message>
     <message>
         <source>Start from folder:</source>
-        <translation type="unfinished"></translation>
+        <translation>Startordner:</translation>
     </message>
     <message>
         <source>Programs List</source>
-        <translation type="unfinished"></translation>
+        <translation>Programmliste</translation>
     </message>
     <message>
         <source>Start as:</source>
-        <translation type="unfinished"></translation>
+        <translation>Starten als:</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>Starten</translation>
     </message>
 </context>
 <context>
     <name>Display</name>
     <message>
         <source>cannot open display: DISPLAY is not set</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Anzeige kann nicht geöffnet werden: DISPLAY ist nicht gesetzt</translation>
     </message>
     <message>
         <source>cannot open display %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Anzeige %1 kann nicht geöffnet werden</translation>
     </message>
     <message>
         <source>cannot open Wayland display %1: the Qt Wayland platform plugin is not installed</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Wayland-Anzeige %1 kann nicht geöffnet werden: Das Wayland-Plattform-Plugin von Qt ist nicht installiert</translation>
     </message>
     <message>
         <source>cannot open Wayland display %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Wayland-Anzeige %1 kann nicht geöffnet werden</translation>
     </message>
 </context>
 <context>
     <name>EntryOptions</name>
     <message>
         <source> seconds</source>
-        <translation type="unfinished"></translation>
+        <translation> Sekunden</translation>
     </message>
     <message>
         <source>no wait</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht warten</translation>
     </message>
     <message>
         <source>Entry options</source>
-        <translation type="unfinished"></translation>
+        <translation>Eintragsoptionen</translation>
     </message>
     <message>
         <source>Wait before starting:</source>
-        <translation type="unfinished"></translation>
+        <translation>Vor dem Start warten:</translation>
     </message>
     <message>
         <source>Wait for its window before the next entry, at most:</source>
-        <translation type="unfinished"></translation>
+        <translation>Vor dem nächsten Eintrag höchstens so lange auf sein Fenster warten:</translation>
     </message>
     <message>
         <source>Skip if it is already running</source>
-        <translation type="unfinished"></translation>
+        <translation>Überspringen, wenn es schon läuft</translation>
     </message>
 </context>
 <context>
     <name>FileAccess</name>
     <message>
         <source>It is too large (more than %1 MB).</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie ist zu groß (mehr als %1 MB).</translation>
     </message>
     <message>
         <source>No file name was given.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es wurde kein Dateiname angegeben.</translation>
     </message>
     <message>
         <source>The file does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei existiert nicht.</translation>
     </message>
     <message>
         <source>It is a folder, not a file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das ist ein Ordner, keine Datei.</translation>
     </message>
     <message>
         <source>It is not a regular file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das ist keine gewöhnliche Datei.</translation>
     </message>
 </context>
 <context>
     <name>FileDialog</name>
     <message>
         <source>Names that are not UTF-8 text:</source>
-        <translation type="unfinished"></translation>
+        <translation>Namen, die kein UTF-8-Text sind:</translation>
     </message>
     <message>
         <source>%1
 More than one file in this folder has a name that reads this way.
 Rename one of them, or drop the file on the launcher instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+In diesem Ordner gibt es mehr als eine Datei, deren Name sich so liest.
+Benennen Sie eine davon um, oder ziehen Sie die Datei stattdessen auf den Starter.</translation>
     </message>
     <message>
         <source>%1
 This file does not exist.
 Create the file?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+Diese Datei existiert nicht.
+Die Datei anlegen?</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen</translation>
     </message>
     <message>
         <source>Save As</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern unter</translation>
     </message>
 </context>
 <context>
     <name>Launcher</name>
     <message>
         <source>started</source>
-        <translation type="unfinished"></translation>
+        <translation>gestartet</translation>
     </message>
     <message>
         <source>not found</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht gefunden</translation>
     </message>
     <message>
         <source>not executable</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht ausführbar</translation>
     </message>
     <message>
         <source>no application for this type of file</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Anwendung für diesen Dateityp</translation>
     </message>
     <message>
         <source>nothing opens this kind of address</source>
-        <translation type="unfinished"></translation>
+        <translation>nichts öffnet diese Art von Adresse</translation>
     </message>
     <message>
         <source>the command line cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>die Befehlszeile lässt sich nicht lesen</translation>
     </message>
     <message>
         <source>not enough memory to start it</source>
-        <translation type="unfinished"></translation>
+        <translation>nicht genug Speicher, um es zu starten</translation>
     </message>
     <message>
         <source>its application needs a terminal, and none was found</source>
-        <translation type="unfinished"></translation>
+        <translation>seine Anwendung braucht ein Terminal, und es wurde keines gefunden</translation>
     </message>
     <message>
         <source>it could not be started</source>
-        <translation type="unfinished"></translation>
+        <translation>es konnte nicht gestartet werden</translation>
     </message>
     <message>
         <source>tarvo: cannot start &quot;%1&quot;: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo: „%1“ kann nicht gestartet werden: %2</translation>
     </message>
     <message>
         <source>Cannot start
 %1
 
 %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kann nicht starten:
+%1
+
+%2.</translation>
     </message>
     <message>
         <source>This entry could not be started:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Eintrag konnte nicht gestartet werden:
+</translation>
     </message>
     <message>
         <source>These entries could not be started:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Einträge konnten nicht gestartet werden:
+</translation>
     </message>
     <message>
         <source>Starting %1 of %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Starte %1 von %2: %3</translation>
     </message>
     <message>
         <source>Waiting before the start</source>
-        <translation type="unfinished"></translation>
+        <translation>Warten vor dem Start</translation>
     </message>
     <message>
         <source>Waiting for its window</source>
-        <translation type="unfinished"></translation>
+        <translation>Warten auf sein Fenster</translation>
     </message>
     <message>
         <source>Skipped, already running: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Übersprungen, läuft schon: %1</translation>
     </message>
     <message>
         <source>tarvo: skipped &quot;%1&quot;: already running</source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo: „%1“ übersprungen: läuft schon</translation>
     </message>
     <message>
         <source>
 Not started, already running:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+Nicht gestartet, da schon laufend:
+</translation>
     </message>
     <message>
         <source>tarvo: waiting %1 s before the start
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo: warte %1 s vor dem Start
+</translation>
     </message>
     <message>
         <source>tarvo: waiting at most %1 s for its window
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo: warte höchstens %1 s auf sein Fenster
+</translation>
     </message>
 </context>
 <context>
@@ -462,117 +520,136 @@ Warning:
 Some applications (like Netscape) don&apos;t allow &apos;Start as: Minimized&apos;
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>EINRICHTEN:
+1) Wählen Sie Ihre Anwendungen mit der Schaltfläche NEU aus (oder ziehen Sie sie aus dem Explorer herüber),
+	ergänzen Sie gegebenenfalls Parameter von Hand.
+	HINWEIS:
+	verwenden Sie immer PROGRAMME (*.EXE oder *.COM) -- NIEMALS VERKNÜPFUNGEN (*.LNK)
+2) Speichern Sie Ihre Auswahl.
+3) Klicken Sie auf die Schaltfläche Beenden.
+4) Doppelklicken Sie auf die eben erstellte Datei.
+5) Klicken Sie auf die Schaltfläche „Alle starten“.
+
+BENUTZUNG:
+Doppelklicken Sie auf Ihre gespeicherte Datei und klicken Sie dann auf „Alle starten“.
+
+Warnung:
+Manche Anwendungen (wie Netscape) lassen „Starten als: Minimiert“ nicht zu
+
+</translation>
     </message>
     <message>
         <source>Minimized and Maximized apply to programs that open X11 windows; a program with a native Wayland window opens it as the program chooses.</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimiert und Maximiert wirken auf Programme, die X11-Fenster öffnen; ein Programm mit einem eigenen Wayland-Fenster öffnet es so, wie es selbst will.</translation>
     </message>
     <message>
         <source>Minimized and Maximized cannot be applied on this desktop; programs open their windows as they choose.</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimiert und Maximiert lassen sich auf dieser Arbeitsumgebung nicht anwenden; Programme öffnen ihre Fenster so, wie sie selbst wollen.</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>Minimized</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimiert</translation>
     </message>
     <message>
         <source>Maximized</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximiert</translation>
     </message>
     <message>
         <source>Info</source>
-        <translation type="unfinished"></translation>
+        <translation>Info</translation>
     </message>
     <message>
         <source>The file does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei existiert nicht.</translation>
     </message>
     <message>
         <source>No text editor was found: no application opens plain text.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es wurde kein Texteditor gefunden: Keine Anwendung öffnet reinen Text.</translation>
     </message>
     <message>
         <source>The text editor could not be started: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Texteditor konnte nicht gestartet werden: %1.</translation>
     </message>
     <message>
         <source>Cannot open the read-me file
 %1
 
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Liesmich-Datei kann nicht geöffnet werden:
+%1
+
+%2</translation>
     </message>
     <message>
         <source>ReadMe</source>
-        <translation type="unfinished"></translation>
+        <translation>Liesmich</translation>
     </message>
     <message>
         <source>File as been changed. Save file before closing?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei wurde geändert. Vor dem Schließen speichern?</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Warnung</translation>
     </message>
 </context>
 <context>
     <name>Menu</name>
     <message>
         <source>&amp;Open...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ö&amp;ffnen...</translation>
     </message>
     <message>
         <source>&amp;Save as...</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern &amp;unter...</translation>
     </message>
     <message>
         <source>Start at login</source>
-        <translation type="unfinished"></translation>
+        <translation>Bei der Anmeldung starten</translation>
     </message>
     <message>
         <source>E&amp;xit	Alt+F4</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Beenden	Alt+F4</translation>
     </message>
     <message>
         <source>Check all</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle ankreuzen</translation>
     </message>
     <message>
         <source>Uncheck all</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Kreuze entfernen</translation>
     </message>
     <message>
         <source>Start selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausgewählten Eintrag starten</translation>
     </message>
     <message>
         <source>Entry options...</source>
-        <translation type="unfinished"></translation>
+        <translation>Eintragsoptionen...</translation>
     </message>
     <message>
         <source>Basic Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Kurzhilfe</translation>
     </message>
     <message>
         <source>ReadMe...</source>
-        <translation type="unfinished"></translation>
+        <translation>Liesmich...</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
         <source>List</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
 </context>
 <context>
@@ -582,60 +659,69 @@ Some applications (like Netscape) don&apos;t allow &apos;Start as: Minimized&apo
 %1
 
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Anmeldeeintrag kann nicht geschrieben werden:
+%1
+
+%2</translation>
     </message>
     <message>
         <source>Cannot remove the login entry
 %1
 
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Anmeldeeintrag kann nicht entfernt werden:
+%1
+
+%2</translation>
     </message>
     <message>
         <source>Start at login</source>
-        <translation type="unfinished"></translation>
+        <translation>Bei der Anmeldung starten</translation>
     </message>
     <message>
         <source>Starts the checked entries of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Startet die angekreuzten Einträge von %1</translation>
     </message>
     <message>
         <source>The folder cannot be made: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner kann nicht angelegt werden: %1.</translation>
     </message>
     <message>
         <source>A login entry can only name files whose names are UTF-8 text, and the path of this program is not. Save the list under another name (Save as) to start it at login.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Anmeldeeintrag kann nur Dateien nennen, deren Namen UTF-8-Text sind, und der Pfad dieses Programms ist es nicht. Speichern Sie die Liste unter einem anderen Namen (Speichern unter), um sie bei der Anmeldung zu starten.</translation>
     </message>
     <message>
         <source>A login entry can only name files whose names are UTF-8 text, and the path of this Start File is not. Save the list under another name (Save as) to start it at login.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Anmeldeeintrag kann nur Dateien nennen, deren Namen UTF-8-Text sind, und der Pfad dieser Startdatei ist es nicht. Speichern Sie die Liste unter einem anderen Namen (Speichern unter), um sie bei der Anmeldung zu starten.</translation>
     </message>
     <message>
         <source>It cannot be removed: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Er kann nicht entfernt werden: %1.</translation>
     </message>
 </context>
 <context>
     <name>StartFile</name>
     <message>
         <source>Start File</source>
-        <translation type="unfinished"></translation>
+        <translation>Startdatei</translation>
     </message>
     <message>
         <source>Start Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Startdateien</translation>
     </message>
     <message>
         <source>Cannot open the Start File
 %1
 
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Startdatei kann nicht geöffnet werden:
+%1
+
+%2</translation>
     </message>
     <message>
         <source>The Start File %1 was changed by another program since it was opened. Overwrite it?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Startdatei %1 wurde seit dem Öffnen von einem anderen Programm geändert. Überschreiben?</translation>
     </message>
     <message>
         <source>Cannot save the Start File
@@ -643,7 +729,11 @@ Some applications (like Netscape) don&apos;t allow &apos;Start as: Minimized&apo
 
 %2
 The file on disk was not changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Startdatei kann nicht gespeichert werden:
+%1
+
+%2
+Die Datei auf dem Datenträger blieb unverändert.</translation>
     </message>
     <message>
         <source>The Start File
@@ -651,7 +741,11 @@ The file on disk was not changed.</source>
 was saved, but it cannot be marked as trusted for AutoRun.
 
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Startdatei
+%1
+wurde gespeichert, kann aber nicht als vertrauenswürdig für AutoRun markiert werden.
+
+%2</translation>
     </message>
     <message>
         <source>The Start File
@@ -659,22 +753,26 @@ was saved, but it cannot be marked as trusted for AutoRun.
 was saved, but it cannot be unmarked as trusted.
 
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Startdatei
+%1
+wurde gespeichert, aber die Markierung als vertrauenswürdig lässt sich nicht entfernen.
+
+%2</translation>
     </message>
 </context>
 <context>
     <name>StartProgress</name>
     <message>
         <source>Starting</source>
-        <translation type="unfinished"></translation>
+        <translation>Starten</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>%1: %2 s left</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: noch %2 s</translation>
     </message>
 </context>
 </TS>

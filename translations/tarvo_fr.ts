@@ -13,56 +13,66 @@ NEVER use SHORTCUT (*.LNK)
 Always use Programs (*.EXE or *.COM or *.BAT)
 or registered documents.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Attention&#xa0;:
+Ce n&apos;est PAS un PROGRAMME (*.EXE, *.COM ou *.BAT).
+
+Rappel&#xa0;:
+N&apos;utilisez JAMAIS de RACCOURCI (*.LNK)
+
+Utilisez toujours des programmes (*.EXE, *.COM ou *.BAT)
+ou des documents enregistrés.
+</translation>
     </message>
     <message>
         <source>This path is too long for an entry:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce chemin est trop long pour une entrée&#xa0;:
+%1</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Avertissement</translation>
     </message>
     <message>
         <source>A Start File cannot keep a path with a line break:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Un fichier de démarrage ne peut pas contenir un chemin comportant un saut de ligne&#xa0;:
+%1</translation>
     </message>
     <message>
         <source>Program</source>
-        <translation type="unfinished"></translation>
+        <translation>Programme</translation>
     </message>
     <message>
         <source>All files</source>
-        <translation type="unfinished"></translation>
+        <translation>Tous les fichiers</translation>
     </message>
 </context>
 <context>
     <name>AutoRunTrust</name>
     <message>
         <source>%1 entry</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 entrée</translation>
     </message>
     <message>
         <source>%1 entries</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 entrées</translation>
     </message>
     <message>
         <source>It is not marked as trusted (executable for its owner), as a file that was downloaded, unpacked or copied in is not.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il n&apos;est pas marqué comme fiable (exécutable pour son propriétaire), comme tout fichier téléchargé, décompressé ou copié depuis ailleurs.</translation>
     </message>
     <message>
         <source>It belongs to another user.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il appartient à un autre utilisateur.</translation>
     </message>
     <message>
         <source>Other users can change it, or the folder it lies in.</source>
-        <translation type="unfinished"></translation>
+        <translation>D&apos;autres utilisateurs peuvent le modifier, ou modifier son dossier.</translation>
     </message>
     <message>
         <source>Its owner and permissions cannot be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de lire son propriétaire et ses droits d&apos;accès.</translation>
     </message>
     <message>
         <source>The Start File
@@ -71,49 +81,60 @@ is marked AutoRun: it would start %2 now, but it is not a file you trust.
 %3
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier de démarrage
+%1
+est marqué AutoRun&#xa0;: il lancerait maintenant %2, mais ce n&apos;est pas un fichier auquel vous faites confiance.
+%3
+
+</translation>
     </message>
     <message>
         <source>It can be started this time only; it cannot be trusted where it lies.
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Il ne peut être lancé que cette fois-ci&#xa0;; là où il se trouve, il ne peut pas être marqué comme fiable.
+
+</translation>
     </message>
     <message>
         <source>Start its entries?</source>
-        <translation type="unfinished"></translation>
+        <translation>Lancer ses entrées&#xa0;?</translation>
     </message>
     <message>
         <source>Start all</source>
-        <translation type="unfinished"></translation>
+        <translation>Tout lancer</translation>
     </message>
     <message>
         <source>Don&apos;t start</source>
-        <translation type="unfinished"></translation>
+        <translation>Ne pas lancer</translation>
     </message>
     <message>
         <source>Always trust this file</source>
-        <translation type="unfinished"></translation>
+        <translation>Toujours faire confiance à ce fichier</translation>
     </message>
     <message>
         <source>tarvo: the Start File %1 is marked AutoRun but is not trusted, so its %2 were not started. %3
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo&#xa0;: le fichier de démarrage %1 est marqué AutoRun mais n&apos;est pas fiable&#xa0;; ses entrées n&apos;ont donc pas été lancées (%2). %3
+</translation>
     </message>
     <message>
         <source>tarvo: to trust it, mark it executable: chmod u+x %1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo&#xa0;: pour lui faire confiance, rendez-le exécutable&#xa0;: chmod u+x %1
+</translation>
     </message>
     <message>
         <source>tarvo: to trust it, copy it into a folder of your own and mark the copy executable (chmod u+x)
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo&#xa0;: pour lui faire confiance, copiez-le dans un dossier à vous et rendez la copie exécutable (chmod u+x)
+</translation>
     </message>
     <message>
         <source>tarvo: to start its entries anyway: tarvo --run %1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo&#xa0;: pour lancer quand même ses entrées&#xa0;: tarvo --run %1
+</translation>
     </message>
     <message>
         <source>The Start File
@@ -122,26 +143,31 @@ cannot be marked as trusted.
 
 %2
 Its entries are started this time.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier de démarrage
+%1
+ne peut pas être marqué comme fiable.
+
+%2
+Ses entrées sont lancées cette fois-ci.</translation>
     </message>
     <message>
         <source>AutoRun</source>
-        <translation type="unfinished"></translation>
+        <translation>AutoRun</translation>
     </message>
 </context>
 <context>
     <name>CommandLine</name>
     <message>
         <source>option &apos;--run&apos; needs a Start File</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;option «&#xa0;--run&#xa0;» demande un fichier de démarrage</translation>
     </message>
     <message>
         <source>unexpected argument &apos;%1&apos; after &apos;--run FILE&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>argument inattendu «&#xa0;%1&#xa0;» après «&#xa0;--run FICHIER&#xa0;»</translation>
     </message>
     <message>
         <source>unknown option &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>option inconnue «&#xa0;%1&#xa0;»</translation>
     </message>
     <message>
         <source>Usage: tarvo [START-FILE]
@@ -158,288 +184,320 @@ Exit status: 0 when all went well, 1 when a Start File could not be read or a st
 2 for a mistake on the command line.
 File &gt; Start at login starts the open Start File with --run when you log in.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Utilisation&#xa0;: tarvo [FICHIER-DE-DÉMARRAGE]
+             tarvo --run FICHIER-DE-DÉMARRAGE
+Lance ensemble un groupe de programmes depuis un fichier de démarrage (*.STR).
+
+  FICHIER-DE-DÉMARRAGE  ouvrir ce fichier de démarrage dans la fenêtre
+      --run FICHIER     lancer sans fenêtre les entrées cochées de FICHIER dans l&apos;ordre de la liste, puis quitter
+  -h, --help            afficher cette aide et quitter
+      --version         afficher la version et quitter
+      --                fin des options&#xa0;: l&apos;argument suivant est le fichier de démarrage, même s&apos;il commence par «&#xa0;-&#xa0;»
+
+Code de sortie&#xa0;: 0 si tout s&apos;est bien passé, 1 si un fichier de démarrage n&apos;a pas pu être lu ou si un lancement
+a échoué, 2 pour une erreur dans la ligne de commande.
+Fichier &gt; Lancer à l&apos;ouverture de session lance le fichier de démarrage ouvert avec --run quand vous vous connectez.
+</translation>
     </message>
     <message>
         <source>Try &apos;tarvo --help&apos; for more information.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Essayez «&#xa0;tarvo --help&#xa0;» pour plus d&apos;informations.
+</translation>
     </message>
     <message>
         <source>tarvo: cannot read the Start File &quot;%1&quot;. %2
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo&#xa0;: impossible de lire le fichier de démarrage «&#xa0;%1&#xa0;». %2
+</translation>
     </message>
     <message>
         <source>tarvo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo&#xa0;: aucun affichage où montrer la fenêtre (ni DISPLAY ni WAYLAND_DISPLAY n&apos;est défini)
+</translation>
     </message>
     <message>
         <source>tarvo: cannot open the Start File %1: %2
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo&#xa0;: impossible d&apos;ouvrir le fichier de démarrage %1&#xa0;: %2
+</translation>
     </message>
     <message>
         <source>tarvo: to start its checked entries without a window: tarvo --run %1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo&#xa0;: pour lancer ses entrées cochées sans fenêtre&#xa0;: tarvo --run %1
+</translation>
     </message>
     <message>
         <source>tarvo: no window can be shown; the checked entries of %1 are started without one
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo&#xa0;: aucune fenêtre ne peut être affichée&#xa0;; les entrées cochées de %1 sont lancées sans fenêtre
+</translation>
     </message>
     <message>
         <source>Exception Qel</source>
-        <translation type="unfinished"></translation>
+        <translation>Exception Qel</translation>
     </message>
 </context>
 <context>
     <name>Dialog</name>
     <message>
         <source>The dialog resource %1 is missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>La ressource de dialogue %1 est introuvable.</translation>
     </message>
     <message>
         <source>Start all</source>
-        <translation type="unfinished"></translation>
+        <translation>Tout lancer</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Quitter</translation>
     </message>
     <message>
         <source>Add...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter...</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Retirer</translation>
     </message>
     <message>
         <source>&lt; </source>
-        <translation type="unfinished"></translation>
+        <translation>&lt; </translation>
     </message>
     <message>
         <source>&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&gt;</translation>
     </message>
     <message>
         <source>AutoRun</source>
-        <translation type="unfinished"></translation>
+        <translation>AutoRun</translation>
     </message>
     <message>
         <source>Applications:</source>
-        <translation type="unfinished"></translation>
+        <translation>Applications&#xa0;:</translation>
     </message>
     <message>
         <source>Start from folder:</source>
-        <translation type="unfinished"></translation>
+        <translation>Dossier de départ&#xa0;:</translation>
     </message>
     <message>
         <source>Programs List</source>
-        <translation type="unfinished"></translation>
+        <translation>Programmes</translation>
     </message>
     <message>
         <source>Start as:</source>
-        <translation type="unfinished"></translation>
+        <translation>Lancer en&#xa0;:</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>Lancer</translation>
     </message>
 </context>
 <context>
     <name>Display</name>
     <message>
         <source>cannot open display: DISPLAY is not set</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d&apos;ouvrir l&apos;affichage&#xa0;: DISPLAY n&apos;est pas défini</translation>
     </message>
     <message>
         <source>cannot open display %1</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d&apos;ouvrir l&apos;affichage %1</translation>
     </message>
     <message>
         <source>cannot open Wayland display %1: the Qt Wayland platform plugin is not installed</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d&apos;ouvrir l&apos;affichage Wayland %1&#xa0;: le greffon de plateforme Wayland de Qt n&apos;est pas installé</translation>
     </message>
     <message>
         <source>cannot open Wayland display %1</source>
-        <translation type="unfinished"></translation>
+        <translation>impossible d&apos;ouvrir l&apos;affichage Wayland %1</translation>
     </message>
 </context>
 <context>
     <name>EntryOptions</name>
     <message>
         <source> seconds</source>
-        <translation type="unfinished"></translation>
+        <translation> secondes</translation>
     </message>
     <message>
         <source>no wait</source>
-        <translation type="unfinished"></translation>
+        <translation>sans attente</translation>
     </message>
     <message>
         <source>Entry options</source>
-        <translation type="unfinished"></translation>
+        <translation>Options de l&apos;entrée</translation>
     </message>
     <message>
         <source>Wait before starting:</source>
-        <translation type="unfinished"></translation>
+        <translation>Attendre avant le lancement&#xa0;:</translation>
     </message>
     <message>
         <source>Wait for its window before the next entry, at most:</source>
-        <translation type="unfinished"></translation>
+        <translation>Attendre sa fenêtre avant l&apos;entrée suivante, au plus&#xa0;:</translation>
     </message>
     <message>
         <source>Skip if it is already running</source>
-        <translation type="unfinished"></translation>
+        <translation>Ignorer s&apos;il est déjà lancé</translation>
     </message>
 </context>
 <context>
     <name>FileAccess</name>
     <message>
         <source>It is too large (more than %1 MB).</source>
-        <translation type="unfinished"></translation>
+        <translation>Il est trop volumineux (plus de %1&#xa0;Mo).</translation>
     </message>
     <message>
         <source>No file name was given.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun nom de fichier n&apos;a été indiqué.</translation>
     </message>
     <message>
         <source>The file does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier n&apos;existe pas.</translation>
     </message>
     <message>
         <source>It is a folder, not a file.</source>
-        <translation type="unfinished"></translation>
+        <translation>C&apos;est un dossier, pas un fichier.</translation>
     </message>
     <message>
         <source>It is not a regular file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce n&apos;est pas un fichier ordinaire.</translation>
     </message>
 </context>
 <context>
     <name>FileDialog</name>
     <message>
         <source>Names that are not UTF-8 text:</source>
-        <translation type="unfinished"></translation>
+        <translation>Noms qui ne sont pas du texte UTF-8&#xa0;:</translation>
     </message>
     <message>
         <source>%1
 More than one file in this folder has a name that reads this way.
 Rename one of them, or drop the file on the launcher instead.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+Plusieurs fichiers de ce dossier ont un nom qui se lit ainsi.
+Renommez l&apos;un d&apos;eux, ou déposez plutôt le fichier sur le lanceur.</translation>
     </message>
     <message>
         <source>%1
 This file does not exist.
 Create the file?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+Ce fichier n&apos;existe pas.
+Créer le fichier&#xa0;?</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir</translation>
     </message>
     <message>
         <source>Save As</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer sous</translation>
     </message>
 </context>
 <context>
     <name>Launcher</name>
     <message>
         <source>started</source>
-        <translation type="unfinished"></translation>
+        <translation>lancé</translation>
     </message>
     <message>
         <source>not found</source>
-        <translation type="unfinished"></translation>
+        <translation>introuvable</translation>
     </message>
     <message>
         <source>not executable</source>
-        <translation type="unfinished"></translation>
+        <translation>non exécutable</translation>
     </message>
     <message>
         <source>no application for this type of file</source>
-        <translation type="unfinished"></translation>
+        <translation>aucune application pour ce type de fichier</translation>
     </message>
     <message>
         <source>nothing opens this kind of address</source>
-        <translation type="unfinished"></translation>
+        <translation>rien n&apos;ouvre ce type d&apos;adresse</translation>
     </message>
     <message>
         <source>the command line cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>la ligne de commande est illisible</translation>
     </message>
     <message>
         <source>not enough memory to start it</source>
-        <translation type="unfinished"></translation>
+        <translation>pas assez de mémoire pour le lancer</translation>
     </message>
     <message>
         <source>its application needs a terminal, and none was found</source>
-        <translation type="unfinished"></translation>
+        <translation>son application a besoin d&apos;un terminal, et aucun n&apos;a été trouvé</translation>
     </message>
     <message>
         <source>it could not be started</source>
-        <translation type="unfinished"></translation>
+        <translation>il n&apos;a pas pu être lancé</translation>
     </message>
     <message>
         <source>tarvo: cannot start &quot;%1&quot;: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo&#xa0;: impossible de lancer «&#xa0;%1&#xa0;»&#xa0;: %2</translation>
     </message>
     <message>
         <source>Cannot start
 %1
 
 %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de lancer
+%1
+
+%2.</translation>
     </message>
     <message>
         <source>This entry could not be started:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Cette entrée n&apos;a pas pu être lancée&#xa0;:
+</translation>
     </message>
     <message>
         <source>These entries could not be started:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Ces entrées n&apos;ont pas pu être lancées&#xa0;:
+</translation>
     </message>
     <message>
         <source>Starting %1 of %2: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Lancement %1 sur %2&#xa0;: %3</translation>
     </message>
     <message>
         <source>Waiting before the start</source>
-        <translation type="unfinished"></translation>
+        <translation>Attente avant le lancement</translation>
     </message>
     <message>
         <source>Waiting for its window</source>
-        <translation type="unfinished"></translation>
+        <translation>Attente de sa fenêtre</translation>
     </message>
     <message>
         <source>Skipped, already running: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ignoré, déjà lancé&#xa0;: %1</translation>
     </message>
     <message>
         <source>tarvo: skipped &quot;%1&quot;: already running</source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo&#xa0;: «&#xa0;%1&#xa0;» ignoré&#xa0;: déjà lancé</translation>
     </message>
     <message>
         <source>
 Not started, already running:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+Non lancés, car déjà en cours&#xa0;:
+</translation>
     </message>
     <message>
         <source>tarvo: waiting %1 s before the start
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo&#xa0;: attente de %1&#xa0;s avant le lancement
+</translation>
     </message>
     <message>
         <source>tarvo: waiting at most %1 s for its window
 </source>
-        <translation type="unfinished"></translation>
+        <translation>tarvo&#xa0;: attente de sa fenêtre pendant %1&#xa0;s au plus
+</translation>
     </message>
 </context>
 <context>
@@ -462,117 +520,136 @@ Warning:
 Some applications (like Netscape) don&apos;t allow &apos;Start as: Minimized&apos;
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>INSTALLATION&#xa0;:
+1) Choisissez vos applications avec le bouton AJOUTER (ou glissez-les depuis l&apos;Explorateur),
+	ajoutez à la main les paramètres éventuels.
+	REMARQUE&#xa0;:
+	utilisez toujours des PROGRAMMES (*.EXE ou *.COM) -- JAMAIS de RACCOURCI (*.LNK)
+2) Enregistrez vos choix.
+3) Cliquez sur le bouton Quitter.
+4) Double-cliquez sur le fichier que vous venez de créer.
+5) Cliquez sur le bouton «&#xa0;Tout lancer&#xa0;».
+
+UTILISATION&#xa0;:
+Double-cliquez sur votre fichier enregistré, puis cliquez sur le bouton «&#xa0;Tout lancer&#xa0;».
+
+Attention&#xa0;:
+Certaines applications (comme Netscape) n&apos;acceptent pas «&#xa0;Lancer en&#xa0;: Réduite&#xa0;»
+
+</translation>
     </message>
     <message>
         <source>Minimized and Maximized apply to programs that open X11 windows; a program with a native Wayland window opens it as the program chooses.</source>
-        <translation type="unfinished"></translation>
+        <translation>Réduite et Agrandie s&apos;appliquent aux programmes qui ouvrent des fenêtres X11&#xa0;; un programme doté d&apos;une fenêtre Wayland native l&apos;ouvre comme il l&apos;entend.</translation>
     </message>
     <message>
         <source>Minimized and Maximized cannot be applied on this desktop; programs open their windows as they choose.</source>
-        <translation type="unfinished"></translation>
+        <translation>Réduite et Agrandie ne peuvent pas être appliqués sur ce bureau&#xa0;; les programmes ouvrent leurs fenêtres comme ils l&apos;entendent.</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Normale</translation>
     </message>
     <message>
         <source>Minimized</source>
-        <translation type="unfinished"></translation>
+        <translation>Réduite</translation>
     </message>
     <message>
         <source>Maximized</source>
-        <translation type="unfinished"></translation>
+        <translation>Agrandie</translation>
     </message>
     <message>
         <source>Info</source>
-        <translation type="unfinished"></translation>
+        <translation>Info</translation>
     </message>
     <message>
         <source>The file does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier n&apos;existe pas.</translation>
     </message>
     <message>
         <source>No text editor was found: no application opens plain text.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun éditeur de texte n&apos;a été trouvé&#xa0;: aucune application n&apos;ouvre le texte brut.</translation>
     </message>
     <message>
         <source>The text editor could not be started: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;éditeur de texte n&apos;a pas pu être lancé&#xa0;: %1.</translation>
     </message>
     <message>
         <source>Cannot open the read-me file
 %1
 
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;ouvrir le fichier Lisez-moi
+%1
+
+%2</translation>
     </message>
     <message>
         <source>ReadMe</source>
-        <translation type="unfinished"></translation>
+        <translation>Lisez-moi</translation>
     </message>
     <message>
         <source>File as been changed. Save file before closing?</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier a été modifié. L&apos;enregistrer avant de fermer&#xa0;?</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Avertissement</translation>
     </message>
 </context>
 <context>
     <name>Menu</name>
     <message>
         <source>&amp;Open...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ouvrir...</translation>
     </message>
     <message>
         <source>&amp;Save as...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Enregistrer sous...</translation>
     </message>
     <message>
         <source>Start at login</source>
-        <translation type="unfinished"></translation>
+        <translation>Lancer à l&apos;ouverture de session</translation>
     </message>
     <message>
         <source>E&amp;xit	Alt+F4</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Quitter	Alt+F4</translation>
     </message>
     <message>
         <source>Check all</source>
-        <translation type="unfinished"></translation>
+        <translation>Tout cocher</translation>
     </message>
     <message>
         <source>Uncheck all</source>
-        <translation type="unfinished"></translation>
+        <translation>Tout décocher</translation>
     </message>
     <message>
         <source>Start selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Lancer l&apos;entrée sélectionnée</translation>
     </message>
     <message>
         <source>Entry options...</source>
-        <translation type="unfinished"></translation>
+        <translation>Options de l&apos;entrée...</translation>
     </message>
     <message>
         <source>Basic Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Aide rapide</translation>
     </message>
     <message>
         <source>ReadMe...</source>
-        <translation type="unfinished"></translation>
+        <translation>Lisez-moi...</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fichier</translation>
     </message>
     <message>
         <source>List</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Aide</translation>
     </message>
 </context>
 <context>
@@ -582,60 +659,69 @@ Some applications (like Netscape) don&apos;t allow &apos;Start as: Minimized&apo
 %1
 
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;écrire l&apos;entrée de connexion
+%1
+
+%2</translation>
     </message>
     <message>
         <source>Cannot remove the login entry
 %1
 
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de supprimer l&apos;entrée de connexion
+%1
+
+%2</translation>
     </message>
     <message>
         <source>Start at login</source>
-        <translation type="unfinished"></translation>
+        <translation>Lancer à l&apos;ouverture de session</translation>
     </message>
     <message>
         <source>Starts the checked entries of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Lance les entrées cochées de %1</translation>
     </message>
     <message>
         <source>The folder cannot be made: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de créer le dossier&#xa0;: %1.</translation>
     </message>
     <message>
         <source>A login entry can only name files whose names are UTF-8 text, and the path of this program is not. Save the list under another name (Save as) to start it at login.</source>
-        <translation type="unfinished"></translation>
+        <translation>Une entrée de connexion ne peut nommer que des fichiers dont le nom est du texte UTF-8, et le chemin de ce programme ne l&apos;est pas. Enregistrez la liste sous un autre nom (Enregistrer sous) pour la lancer à l&apos;ouverture de session.</translation>
     </message>
     <message>
         <source>A login entry can only name files whose names are UTF-8 text, and the path of this Start File is not. Save the list under another name (Save as) to start it at login.</source>
-        <translation type="unfinished"></translation>
+        <translation>Une entrée de connexion ne peut nommer que des fichiers dont le nom est du texte UTF-8, et le chemin de ce fichier de démarrage ne l&apos;est pas. Enregistrez la liste sous un autre nom (Enregistrer sous) pour la lancer à l&apos;ouverture de session.</translation>
     </message>
     <message>
         <source>It cannot be removed: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de la supprimer&#xa0;: %1.</translation>
     </message>
 </context>
 <context>
     <name>StartFile</name>
     <message>
         <source>Start File</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichier de démarrage</translation>
     </message>
     <message>
         <source>Start Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichiers de démarrage</translation>
     </message>
     <message>
         <source>Cannot open the Start File
 %1
 
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;ouvrir le fichier de démarrage
+%1
+
+%2</translation>
     </message>
     <message>
         <source>The Start File %1 was changed by another program since it was opened. Overwrite it?</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier de démarrage %1 a été modifié par un autre programme depuis son ouverture. L&apos;écraser&#xa0;?</translation>
     </message>
     <message>
         <source>Cannot save the Start File
@@ -643,7 +729,11 @@ Some applications (like Netscape) don&apos;t allow &apos;Start as: Minimized&apo
 
 %2
 The file on disk was not changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d&apos;enregistrer le fichier de démarrage
+%1
+
+%2
+Le fichier sur le disque n&apos;a pas été modifié.</translation>
     </message>
     <message>
         <source>The Start File
@@ -651,7 +741,11 @@ The file on disk was not changed.</source>
 was saved, but it cannot be marked as trusted for AutoRun.
 
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier de démarrage
+%1
+a été enregistré, mais il ne peut pas être marqué comme fiable pour AutoRun.
+
+%2</translation>
     </message>
     <message>
         <source>The Start File
@@ -659,22 +753,26 @@ was saved, but it cannot be marked as trusted for AutoRun.
 was saved, but it cannot be unmarked as trusted.
 
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier de démarrage
+%1
+a été enregistré, mais sa marque de fichier fiable ne peut pas être retirée.
+
+%2</translation>
     </message>
 </context>
 <context>
     <name>StartProgress</name>
     <message>
         <source>Starting</source>
-        <translation type="unfinished"></translation>
+        <translation>Lancement</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>%1: %2 s left</source>
-        <translation type="unfinished"></translation>
+        <translation>%1&#xa0;: encore %2&#xa0;s</translation>
     </message>
 </context>
 </TS>

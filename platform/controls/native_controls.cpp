@@ -246,6 +246,7 @@ class ComboBoxWindow : public QComboBox, public TNativeWindow {
       case CB_RESETCONTENT:
         Items.clear();
         clear();
+        setProperty(kLayoutTextsProperty, QVariant());
         return 0;
       case CB_SHOWDROPDOWN:
         if (wParam)

@@ -60,8 +60,8 @@ std::string Substitute(std::string_view text, std::initializer_list<std::string_
 }
 
 bool LoadTranslations(const std::string& folder, std::string_view language) {
-  const QLocale locale = language.empty() ? QLocale::system()
-                                          : QLocale(QString::fromUtf8(language.data(), qsizetype(language.size())));
+  const QLocale locale =
+      language.empty() ? QLocale::system() : QLocale(QString::fromUtf8(language.data(), qsizetype(language.size())));
   Translators& t = Loaded();
   Uninstall(t);
   t.ours = LoadFor(locale, QStringLiteral("tarvo"), QString::fromStdString(folder));
