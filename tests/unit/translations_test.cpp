@@ -57,7 +57,9 @@ std::multiset<QString> Placeholders(const QString& text) {
 }
 
 // The mnemonic marks of a menu text: '&' before a letter, "&&" being a plain ampersand.
-int Mnemonics(const QString& text) { return int(text.count(QLatin1Char('&'))) - 2 * int(text.count(QStringLiteral("&&"))); }
+int Mnemonics(const QString& text) {
+  return int(text.count(QLatin1Char('&'))) - 2 * int(text.count(QStringLiteral("&&")));
+}
 
 QString TsPath(const char* language) {
   return QStringLiteral(TARVO_SOURCE_DIR "/translations/tarvo_%1.ts").arg(QLatin1String(language));

@@ -44,8 +44,8 @@ struct Language {
 void PrintTo(const Language& language, std::ostream* out) { *out << language.code; }
 
 const Language kGerman{"de",
-                       {"Alle starten", "Beenden", "Neu...", "Entfernen", "< ", ">", "AutoRun", "Anwendung:",
-                        "Startordner:", "Programmliste", "Starten als:", "Starten"},
+                       {"Alle starten", "Beenden", "Neu...", "Entfernen", "< ", ">", "AutoRun",
+                        "Anwendung:", "Startordner:", "Programmliste", "Starten als:", "Starten"},
                        {"&Datei", "Liste", "&Hilfe"},
                        {"Normal", "Minimiert", "Maximiert"},
                        {"&Ja", "&Nein", "Abbrechen"},
@@ -84,7 +84,8 @@ int RoomOf(QWidget* w) {
     return style->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
   }
   if (auto* label = qobject_cast<QLabel*>(w)) return label->contentsRect().width();
-  if (auto* group = qobject_cast<QGroupBox*>(w)) return group->width() - 2 * group->fontMetrics().averageCharWidth() - 1;
+  if (auto* group = qobject_cast<QGroupBox*>(w))
+    return group->width() - 2 * group->fontMetrics().averageCharWidth() - 1;
   return 0;
 }
 
