@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/translation.h"
+#include "platform/base/translation.h"
 
 enum class CommandLineAction {
   Open,     // the window, with `file` as the Start File ("" for none)
   Help,     // usage on standard output, exit 0
   Version,  // "tarvo <version>" on standard output, exit 0
   Run,      // start the checked entries of `file` without a window
+  Trust,    // record `file` as it is now as trusted to start its entries by itself (AutoRun)
   Mistake,  // `error` and the usage hint on standard error, exit 2
 };
 

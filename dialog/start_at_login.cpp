@@ -1,7 +1,7 @@
 // File > Start at login: the open Start File started with --run when the user logs in.
 #include "dialog/tarvo_dialog.h"
+#include "platform/base/translation.h"
 #include "platform/desktop/autostart.h"
-#include "platform/desktop/translation.h"
 
 void tarvoTDLGClient::CeStartAtLogin(TCommandEnabler& enabler) {
   enabler.Enable(!StartFileName.empty());

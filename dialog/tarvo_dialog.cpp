@@ -6,7 +6,7 @@
 
 #include "controls/qel_check_list.h"
 #include "launch/start_entry.h"
-#include "platform/desktop/translation.h"
+#include "platform/base/translation.h"
 #include "platform/dialogs/drag_drop.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/drawing/gdi.h"
@@ -124,7 +124,7 @@ void tarvoTDLGClient::EvNCPaint() {
     AutoRunPending = 0;
     // A trusted file starts at once, before the dialog is even painted; the question about any other comes once
     // the list it is about is on screen.
-    if (IsTrusted(StartFileTrustLevel) || !CanShowMessageBoxes()) {
+    if (IsTrusted(StartFileJudged.trust) || !CanShowMessageBoxes()) {
       if (MayAutoRun()) CmStartAll();
     } else {
       PostMessage(HWindow, WM_ASKAUTORUN);

@@ -5,7 +5,7 @@
 #include "controls/qel_check_list.h"
 #include "dialog/tarvo_dialog.h"
 #include "launch/entry_options.h"
-#include "platform/desktop/translation.h"
+#include "platform/base/translation.h"
 #include "platform/dialogs/drag_drop.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/shell/shell.h"

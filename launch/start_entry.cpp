@@ -1,6 +1,6 @@
 #include "launch/start_entry.h"
 
-#include "platform/desktop/translation.h"
+#include "platform/base/translation.h"
 #include "platform/shell/directory.h"
 #include "platform/shell/shell.h"
 

@@ -1,5 +1,5 @@
 #include "launch/start_list.h"
-#include "platform/desktop/translation.h"
+#include "platform/base/translation.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/desktop/translation.h"
+#include "platform/base/translation.h"
 #include "platform/shell/running_program.h"
 #include "platform/shell/shell.h"
 #include "platform/shell/timing.h"

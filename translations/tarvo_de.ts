@@ -51,84 +51,8 @@ oder registrierte Dokumente verwenden.
 <context>
     <name>AutoRunTrust</name>
     <message>
-        <source>%1 entry</source>
-        <translation>%1 Eintrag</translation>
-    </message>
-    <message>
         <source>%1 entries</source>
         <translation>%1 Einträge</translation>
-    </message>
-    <message>
-        <source>It is not marked as trusted (executable for its owner), as a file that was downloaded, unpacked or copied in is not.</source>
-        <translation>Sie ist nicht als vertrauenswürdig markiert (für ihren Besitzer ausführbar), wie es eine heruntergeladene, entpackte oder hineinkopierte Datei nie ist.</translation>
-    </message>
-    <message>
-        <source>It belongs to another user.</source>
-        <translation>Sie gehört einem anderen Benutzer.</translation>
-    </message>
-    <message>
-        <source>Other users can change it, or the folder it lies in.</source>
-        <translation>Andere Benutzer können sie oder ihren Ordner ändern.</translation>
-    </message>
-    <message>
-        <source>Its owner and permissions cannot be read.</source>
-        <translation>Ihr Besitzer und ihre Zugriffsrechte lassen sich nicht lesen.</translation>
-    </message>
-    <message>
-        <source>The Start File
-%1
-is marked AutoRun: it would start %2 now, but it is not a file you trust.
-%3
-
-</source>
-        <translation>Die Startdatei
-%1
-ist als AutoRun markiert: Sie würde jetzt %2 starten, ist aber keine Datei, der Sie vertrauen.
-%3
-
-</translation>
-    </message>
-    <message>
-        <source>It can be started this time only; it cannot be trusted where it lies.
-
-</source>
-        <translation>Sie kann nur dieses eine Mal gestartet werden; an ihrem Ort kann ihr nicht vertraut werden.
-
-</translation>
-    </message>
-    <message>
-        <source>Start its entries?</source>
-        <translation>Ihre Einträge starten?</translation>
-    </message>
-    <message>
-        <source>Start all</source>
-        <translation>Alle starten</translation>
-    </message>
-    <message>
-        <source>Don&apos;t start</source>
-        <translation>Nicht starten</translation>
-    </message>
-    <message>
-        <source>Always trust this file</source>
-        <translation>Dieser Datei immer vertrauen</translation>
-    </message>
-    <message>
-        <source>tarvo: the Start File %1 is marked AutoRun but is not trusted, so its %2 were not started. %3
-</source>
-        <translation>tarvo: Die Startdatei %1 ist als AutoRun markiert, ihr wird aber nicht vertraut; ihre Einträge wurden daher nicht gestartet (%2). %3
-</translation>
-    </message>
-    <message>
-        <source>tarvo: to trust it, mark it executable: chmod u+x %1
-</source>
-        <translation>tarvo: Um ihr zu vertrauen, machen Sie sie ausführbar: chmod u+x %1
-</translation>
-    </message>
-    <message>
-        <source>tarvo: to trust it, copy it into a folder of your own and mark the copy executable (chmod u+x)
-</source>
-        <translation>tarvo: Um ihr zu vertrauen, kopieren Sie sie in einen eigenen Ordner und machen Sie die Kopie ausführbar (chmod u+x)
-</translation>
     </message>
     <message>
         <source>tarvo: to start its entries anyway: tarvo --run %1
@@ -137,67 +61,93 @@ ist als AutoRun markiert: Sie würde jetzt %2 starten, ist aber keine Datei, der
 </translation>
     </message>
     <message>
+        <source>AutoRun</source>
+        <translation>AutoRun</translation>
+    </message>
+    <message>
+        <source>1 entry</source>
+        <translation>1 Eintrag</translation>
+    </message>
+    <message>
         <source>The Start File
 %1
-cannot be marked as trusted.
+is marked AutoRun: it would start %2 now, but it is not a file you trust.
+%3
+
+Start its entries?</source>
+        <translation>Die Startdatei
+%1
+ist als AutoRun markiert: Sie würde jetzt %2 starten, ist aber keine Datei, der Sie vertrauen.
+%3
+
+Ihre Einträge starten?</translation>
+    </message>
+    <message>
+        <source>You have not said that you trust it as it is here: a file that was downloaded, unpacked, copied or moved here is not trusted, whatever its permissions.</source>
+        <translation>Sie haben nicht gesagt, dass Sie ihr so, wie sie hier liegt, vertrauen: Einer Datei, die heruntergeladen, entpackt, hierher kopiert oder verschoben wurde, wird nicht vertraut, welche Zugriffsrechte sie auch hat.</translation>
+    </message>
+    <message>
+        <source>It was changed since you said that you trust it.</source>
+        <translation>Sie wurde geändert, seit Sie gesagt haben, dass Sie ihr vertrauen.</translation>
+    </message>
+    <message>
+        <source>Your trust record %1 cannot be used, so it trusts no file: %2 Remove or repair it to trust files again.</source>
+        <translation>Ihr Vertrauensverzeichnis %1 ist nicht verwendbar, daher wird keiner Datei vertraut: %2 Entfernen oder reparieren Sie es, um Dateien wieder zu vertrauen.</translation>
+    </message>
+    <message>
+        <source>Its full path cannot be found.</source>
+        <translation>Ihr vollständiger Pfad lässt sich nicht ermitteln.</translation>
+    </message>
+    <message>
+        <source>&amp;Start all</source>
+        <translation>Alle &amp;starten</translation>
+    </message>
+    <message>
+        <source>&amp;Always trust this file</source>
+        <translation>Dieser Datei &amp;immer vertrauen</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t start</source>
+        <translation>&amp;Nicht starten</translation>
+    </message>
+    <message>
+        <source>tarvo: the Start File %1 is marked AutoRun but is not trusted, so its %2 entries were not started. %3
+</source>
+        <translation>tarvo: Die Startdatei %1 ist als AutoRun markiert, ihr wird aber nicht vertraut; daher wurden ihre %2 Einträge nicht gestartet. %3
+</translation>
+    </message>
+    <message>
+        <source>tarvo: the Start File %1 is marked AutoRun but is not trusted, so its entry was not started. %2
+</source>
+        <translation>tarvo: Die Startdatei %1 ist als AutoRun markiert, ihr wird aber nicht vertraut; daher wurde ihr Eintrag nicht gestartet. %2
+</translation>
+    </message>
+    <message>
+        <source>tarvo: to trust it as it is now: tarvo --trust %1
+</source>
+        <translation>tarvo: Um ihr so, wie sie jetzt ist, zu vertrauen: tarvo --trust %1
+</translation>
+    </message>
+    <message>
+        <source>The Start File
+%1
+cannot be recorded as trusted.
 
 %2
 Its entries are started this time.</source>
         <translation>Die Startdatei
 %1
-kann nicht als vertrauenswürdig markiert werden.
+kann nicht als vertrauenswürdig eingetragen werden.
 
 %2
 Ihre Einträge werden dieses Mal gestartet.</translation>
-    </message>
-    <message>
-        <source>AutoRun</source>
-        <translation>AutoRun</translation>
     </message>
 </context>
 <context>
     <name>CommandLine</name>
     <message>
-        <source>option &apos;--run&apos; needs a Start File</source>
-        <translation>Die Option „--run“ braucht eine Startdatei</translation>
-    </message>
-    <message>
-        <source>unexpected argument &apos;%1&apos; after &apos;--run FILE&apos;</source>
-        <translation>unerwartetes Argument „%1“ nach „--run DATEI“</translation>
-    </message>
-    <message>
         <source>unknown option &apos;%1&apos;</source>
         <translation>unbekannte Option „%1“</translation>
-    </message>
-    <message>
-        <source>Usage: tarvo [START-FILE]
-       tarvo --run START-FILE
-Start a set of programs together from a Start File (*.STR).
-
-  START-FILE          open this Start File in the window
-      --run FILE      start the checked entries of FILE in list order without a window, then end
-  -h, --help          show this help and end
-      --version       show the version and end
-      --              end of options: the next argument is the Start File, even if it starts with &apos;-&apos;
-
-Exit status: 0 when all went well, 1 when a Start File could not be read or a start failed,
-2 for a mistake on the command line.
-File &gt; Start at login starts the open Start File with --run when you log in.
-</source>
-        <translation>Aufruf: tarvo [STARTDATEI]
-        tarvo --run STARTDATEI
-Startet eine Gruppe von Programmen gemeinsam aus einer Startdatei (*.STR).
-
-  STARTDATEI          diese Startdatei im Fenster öffnen
-      --run DATEI     die angekreuzten Einträge von DATEI der Reihe nach ohne Fenster starten, dann beenden
-  -h, --help          diese Hilfe zeigen und beenden
-      --version       die Version zeigen und beenden
-      --              Ende der Optionen: das nächste Argument ist die Startdatei, auch wenn es mit „-“ beginnt
-
-Rückgabewert: 0, wenn alles gut ging, 1, wenn eine Startdatei nicht gelesen werden konnte oder ein Start
-fehlschlug, 2 bei einem Fehler in der Befehlszeile.
-Datei &gt; Bei der Anmeldung starten startet die geöffnete Startdatei mit --run, sobald Sie sich anmelden.
-</translation>
     </message>
     <message>
         <source>Try &apos;tarvo --help&apos; for more information.
@@ -238,6 +188,71 @@ Datei &gt; Bei der Anmeldung starten startet die geöffnete Startdatei mit --run
     <message>
         <source>Exception Qel</source>
         <translation>Ausnahme Qel</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; needs a Start File</source>
+        <translation>Die Option „%1“ braucht eine Startdatei</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos; after &apos;%2 FILE&apos;</source>
+        <translation>unerwartetes Argument „%1“ nach „%2 DATEI“</translation>
+    </message>
+    <message>
+        <source>Usage: tarvo [START-FILE]
+       tarvo --run START-FILE
+       tarvo --trust START-FILE
+Start a set of programs together from a Start File (*.STR).
+
+  START-FILE          open this Start File in the window
+      --run FILE      start the checked entries of FILE in list order without a window, then end
+      --trust FILE    trust FILE as it is now: marked AutoRun, it then starts its checked entries when
+                      opened, until its content changes or it is moved
+  -h, --help          show this help and end
+      --version       show the version and end
+      --              end of options: the next argument is the Start File, even if it starts with &apos;-&apos;
+
+A Start File marked AutoRun starts its entries by itself only when you trust it: you saved it with AutoRun,
+answered &quot;Always trust this file&quot;, or ran --trust on it; any other (downloaded, unpacked, copied, changed
+by another program) asks first, or without a display starts nothing and ends with status 1.
+
+Exit status: 0 when all went well, 1 when a Start File could not be read or trusted or a start failed,
+2 for a mistake on the command line.
+File &gt; Start at login starts the open Start File with --run when you log in.
+</source>
+        <translation>Aufruf: tarvo [STARTDATEI]
+        tarvo --run STARTDATEI
+        tarvo --trust STARTDATEI
+Startet eine Gruppe von Programmen gemeinsam aus einer Startdatei (*.STR).
+
+  STARTDATEI          diese Startdatei im Fenster öffnen
+      --run DATEI     die angekreuzten Einträge von DATEI der Reihe nach ohne Fenster starten, dann beenden
+      --trust DATEI   DATEI so vertrauen, wie sie jetzt ist: als AutoRun markiert, startet sie dann beim Öffnen
+                      ihre angekreuzten Einträge, bis sich ihr Inhalt ändert oder sie verschoben wird
+  -h, --help          diese Hilfe zeigen und beenden
+      --version       die Version zeigen und beenden
+      --              Ende der Optionen: das nächste Argument ist die Startdatei, auch wenn es mit „-“ beginnt
+
+Eine als AutoRun markierte Startdatei startet ihre Einträge nur dann von selbst, wenn Sie ihr vertrauen: Sie haben
+sie mit AutoRun gespeichert, „Dieser Datei immer vertrauen“ geantwortet oder --trust auf sie angewandt; jede andere
+(heruntergeladen, entpackt, kopiert, von einem anderen Programm geändert) fragt zuerst, oder startet ohne Anzeige
+nichts und endet mit dem Status 1.
+
+Rückgabewert: 0, wenn alles gut ging, 1, wenn eine Startdatei nicht gelesen oder ihr nicht vertraut werden konnte
+oder ein Start fehlschlug, 2 bei einem Fehler in der Befehlszeile.
+Datei &gt; Bei der Anmeldung starten startet die geöffnete Startdatei mit --run, sobald Sie sich anmelden.
+</translation>
+    </message>
+    <message>
+        <source>tarvo: cannot trust the Start File &quot;%1&quot;. %2
+</source>
+        <translation>tarvo: Der Startdatei „%1“ kann nicht vertraut werden. %2
+</translation>
+    </message>
+    <message>
+        <source>tarvo: trusted %1 as it is now
+</source>
+        <translation>tarvo: %1 wird vertraut, so wie sie jetzt ist
+</translation>
     </message>
 </context>
 <context>
@@ -738,24 +753,24 @@ Die Datei auf dem Datenträger blieb unverändert.</translation>
     <message>
         <source>The Start File
 %1
-was saved, but it cannot be marked as trusted for AutoRun.
+was saved, but it cannot be recorded as trusted for AutoRun.
 
 %2</source>
         <translation>Die Startdatei
 %1
-wurde gespeichert, kann aber nicht als vertrauenswürdig für AutoRun markiert werden.
+wurde gespeichert, kann aber nicht als vertrauenswürdig für AutoRun eingetragen werden.
 
 %2</translation>
     </message>
     <message>
         <source>The Start File
 %1
-was saved, but it cannot be unmarked as trusted.
+was saved, but its trust cannot be removed.
 
 %2</source>
         <translation>Die Startdatei
 %1
-wurde gespeichert, aber die Markierung als vertrauenswürdig lässt sich nicht entfernen.
+wurde gespeichert, aber das Vertrauen in sie lässt sich nicht zurücknehmen.
 
 %2</translation>
     </message>
@@ -773,6 +788,33 @@ wurde gespeichert, aber die Markierung als vertrauenswürdig lässt sich nicht e
     <message>
         <source>%1: %2 s left</source>
         <translation>%1: noch %2 s</translation>
+    </message>
+</context>
+<context>
+    <name>Trust</name>
+    <message>
+        <source>The trust record %1 cannot be used: %2</source>
+        <translation>Das Vertrauensverzeichnis %1 ist nicht verwendbar: %2</translation>
+    </message>
+    <message>
+        <source>The trust record %1 cannot be written: %2</source>
+        <translation>Das Vertrauensverzeichnis %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>It is not a trust record of tarvo (line %1 cannot be read).</source>
+        <translation>Es ist kein Vertrauensverzeichnis von tarvo (Zeile %1 lässt sich nicht lesen).</translation>
+    </message>
+    <message>
+        <source>It was written by a newer version of tarvo (record version %1).</source>
+        <translation>Es wurde von einer neueren Version von tarvo geschrieben (Verzeichnisversion %1).</translation>
+    </message>
+    <message>
+        <source>Other users can change it.</source>
+        <translation>Andere Benutzer können es ändern.</translation>
+    </message>
+    <message>
+        <source>Its full path cannot be found.</source>
+        <translation>Ihr vollständiger Pfad lässt sich nicht ermitteln.</translation>
     </message>
 </context>
 </TS>

@@ -51,84 +51,8 @@ ou des documents enregistrés.
 <context>
     <name>AutoRunTrust</name>
     <message>
-        <source>%1 entry</source>
-        <translation>%1 entrée</translation>
-    </message>
-    <message>
         <source>%1 entries</source>
         <translation>%1 entrées</translation>
-    </message>
-    <message>
-        <source>It is not marked as trusted (executable for its owner), as a file that was downloaded, unpacked or copied in is not.</source>
-        <translation>Il n&apos;est pas marqué comme fiable (exécutable pour son propriétaire), comme tout fichier téléchargé, décompressé ou copié depuis ailleurs.</translation>
-    </message>
-    <message>
-        <source>It belongs to another user.</source>
-        <translation>Il appartient à un autre utilisateur.</translation>
-    </message>
-    <message>
-        <source>Other users can change it, or the folder it lies in.</source>
-        <translation>D&apos;autres utilisateurs peuvent le modifier, ou modifier son dossier.</translation>
-    </message>
-    <message>
-        <source>Its owner and permissions cannot be read.</source>
-        <translation>Impossible de lire son propriétaire et ses droits d&apos;accès.</translation>
-    </message>
-    <message>
-        <source>The Start File
-%1
-is marked AutoRun: it would start %2 now, but it is not a file you trust.
-%3
-
-</source>
-        <translation>Le fichier de démarrage
-%1
-est marqué AutoRun&#xa0;: il lancerait maintenant %2, mais ce n&apos;est pas un fichier auquel vous faites confiance.
-%3
-
-</translation>
-    </message>
-    <message>
-        <source>It can be started this time only; it cannot be trusted where it lies.
-
-</source>
-        <translation>Il ne peut être lancé que cette fois-ci&#xa0;; là où il se trouve, il ne peut pas être marqué comme fiable.
-
-</translation>
-    </message>
-    <message>
-        <source>Start its entries?</source>
-        <translation>Lancer ses entrées&#xa0;?</translation>
-    </message>
-    <message>
-        <source>Start all</source>
-        <translation>Tout lancer</translation>
-    </message>
-    <message>
-        <source>Don&apos;t start</source>
-        <translation>Ne pas lancer</translation>
-    </message>
-    <message>
-        <source>Always trust this file</source>
-        <translation>Toujours faire confiance à ce fichier</translation>
-    </message>
-    <message>
-        <source>tarvo: the Start File %1 is marked AutoRun but is not trusted, so its %2 were not started. %3
-</source>
-        <translation>tarvo&#xa0;: le fichier de démarrage %1 est marqué AutoRun mais n&apos;est pas fiable&#xa0;; ses entrées n&apos;ont donc pas été lancées (%2). %3
-</translation>
-    </message>
-    <message>
-        <source>tarvo: to trust it, mark it executable: chmod u+x %1
-</source>
-        <translation>tarvo&#xa0;: pour lui faire confiance, rendez-le exécutable&#xa0;: chmod u+x %1
-</translation>
-    </message>
-    <message>
-        <source>tarvo: to trust it, copy it into a folder of your own and mark the copy executable (chmod u+x)
-</source>
-        <translation>tarvo&#xa0;: pour lui faire confiance, copiez-le dans un dossier à vous et rendez la copie exécutable (chmod u+x)
-</translation>
     </message>
     <message>
         <source>tarvo: to start its entries anyway: tarvo --run %1
@@ -137,67 +61,93 @@ est marqué AutoRun&#xa0;: il lancerait maintenant %2, mais ce n&apos;est pas un
 </translation>
     </message>
     <message>
+        <source>AutoRun</source>
+        <translation>AutoRun</translation>
+    </message>
+    <message>
+        <source>1 entry</source>
+        <translation>1 entrée</translation>
+    </message>
+    <message>
         <source>The Start File
 %1
-cannot be marked as trusted.
+is marked AutoRun: it would start %2 now, but it is not a file you trust.
+%3
+
+Start its entries?</source>
+        <translation>Le fichier de démarrage
+%1
+est marqué AutoRun&#xa0;: il lancerait maintenant %2, mais ce n&apos;est pas un fichier auquel vous faites confiance.
+%3
+
+Lancer ses entrées&#xa0;?</translation>
+    </message>
+    <message>
+        <source>You have not said that you trust it as it is here: a file that was downloaded, unpacked, copied or moved here is not trusted, whatever its permissions.</source>
+        <translation>Vous n&apos;avez pas indiqué lui faire confiance tel qu&apos;il est ici&#xa0;: un fichier téléchargé, décompressé, copié ou déplacé ici n&apos;est pas fiable, quels que soient ses droits d&apos;accès.</translation>
+    </message>
+    <message>
+        <source>It was changed since you said that you trust it.</source>
+        <translation>Il a été modifié depuis que vous avez indiqué lui faire confiance.</translation>
+    </message>
+    <message>
+        <source>Your trust record %1 cannot be used, so it trusts no file: %2 Remove or repair it to trust files again.</source>
+        <translation>Votre registre de confiance %1 est inutilisable, aucun fichier n&apos;est donc fiable&#xa0;: %2 Supprimez-le ou réparez-le pour faire de nouveau confiance à des fichiers.</translation>
+    </message>
+    <message>
+        <source>Its full path cannot be found.</source>
+        <translation>Son chemin complet est introuvable.</translation>
+    </message>
+    <message>
+        <source>&amp;Start all</source>
+        <translation>&amp;Tout lancer</translation>
+    </message>
+    <message>
+        <source>&amp;Always trust this file</source>
+        <translation>Toujours faire &amp;confiance à ce fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t start</source>
+        <translation>&amp;Ne pas lancer</translation>
+    </message>
+    <message>
+        <source>tarvo: the Start File %1 is marked AutoRun but is not trusted, so its %2 entries were not started. %3
+</source>
+        <translation>tarvo&#xa0;: le fichier de démarrage %1 est marqué AutoRun mais n&apos;est pas fiable&#xa0;; ses %2 entrées n&apos;ont donc pas été lancées. %3
+</translation>
+    </message>
+    <message>
+        <source>tarvo: the Start File %1 is marked AutoRun but is not trusted, so its entry was not started. %2
+</source>
+        <translation>tarvo&#xa0;: le fichier de démarrage %1 est marqué AutoRun mais n&apos;est pas fiable&#xa0;; son entrée n&apos;a donc pas été lancée. %2
+</translation>
+    </message>
+    <message>
+        <source>tarvo: to trust it as it is now: tarvo --trust %1
+</source>
+        <translation>tarvo&#xa0;: pour lui faire confiance tel qu&apos;il est maintenant&#xa0;: tarvo --trust %1
+</translation>
+    </message>
+    <message>
+        <source>The Start File
+%1
+cannot be recorded as trusted.
 
 %2
 Its entries are started this time.</source>
         <translation>Le fichier de démarrage
 %1
-ne peut pas être marqué comme fiable.
+ne peut pas être enregistré comme fiable.
 
 %2
 Ses entrées sont lancées cette fois-ci.</translation>
-    </message>
-    <message>
-        <source>AutoRun</source>
-        <translation>AutoRun</translation>
     </message>
 </context>
 <context>
     <name>CommandLine</name>
     <message>
-        <source>option &apos;--run&apos; needs a Start File</source>
-        <translation>l&apos;option «&#xa0;--run&#xa0;» demande un fichier de démarrage</translation>
-    </message>
-    <message>
-        <source>unexpected argument &apos;%1&apos; after &apos;--run FILE&apos;</source>
-        <translation>argument inattendu «&#xa0;%1&#xa0;» après «&#xa0;--run FICHIER&#xa0;»</translation>
-    </message>
-    <message>
         <source>unknown option &apos;%1&apos;</source>
         <translation>option inconnue «&#xa0;%1&#xa0;»</translation>
-    </message>
-    <message>
-        <source>Usage: tarvo [START-FILE]
-       tarvo --run START-FILE
-Start a set of programs together from a Start File (*.STR).
-
-  START-FILE          open this Start File in the window
-      --run FILE      start the checked entries of FILE in list order without a window, then end
-  -h, --help          show this help and end
-      --version       show the version and end
-      --              end of options: the next argument is the Start File, even if it starts with &apos;-&apos;
-
-Exit status: 0 when all went well, 1 when a Start File could not be read or a start failed,
-2 for a mistake on the command line.
-File &gt; Start at login starts the open Start File with --run when you log in.
-</source>
-        <translation>Utilisation&#xa0;: tarvo [FICHIER-DE-DÉMARRAGE]
-             tarvo --run FICHIER-DE-DÉMARRAGE
-Lance ensemble un groupe de programmes depuis un fichier de démarrage (*.STR).
-
-  FICHIER-DE-DÉMARRAGE  ouvrir ce fichier de démarrage dans la fenêtre
-      --run FICHIER     lancer sans fenêtre les entrées cochées de FICHIER dans l&apos;ordre de la liste, puis quitter
-  -h, --help            afficher cette aide et quitter
-      --version         afficher la version et quitter
-      --                fin des options&#xa0;: l&apos;argument suivant est le fichier de démarrage, même s&apos;il commence par «&#xa0;-&#xa0;»
-
-Code de sortie&#xa0;: 0 si tout s&apos;est bien passé, 1 si un fichier de démarrage n&apos;a pas pu être lu ou si un lancement
-a échoué, 2 pour une erreur dans la ligne de commande.
-Fichier &gt; Lancer à l&apos;ouverture de session lance le fichier de démarrage ouvert avec --run quand vous vous connectez.
-</translation>
     </message>
     <message>
         <source>Try &apos;tarvo --help&apos; for more information.
@@ -238,6 +188,71 @@ Fichier &gt; Lancer à l&apos;ouverture de session lance le fichier de démarrag
     <message>
         <source>Exception Qel</source>
         <translation>Exception Qel</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; needs a Start File</source>
+        <translation>l&apos;option «&#xa0;%1&#xa0;» demande un fichier de démarrage</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos; after &apos;%2 FILE&apos;</source>
+        <translation>argument inattendu «&#xa0;%1&#xa0;» après «&#xa0;%2 FICHIER&#xa0;»</translation>
+    </message>
+    <message>
+        <source>Usage: tarvo [START-FILE]
+       tarvo --run START-FILE
+       tarvo --trust START-FILE
+Start a set of programs together from a Start File (*.STR).
+
+  START-FILE          open this Start File in the window
+      --run FILE      start the checked entries of FILE in list order without a window, then end
+      --trust FILE    trust FILE as it is now: marked AutoRun, it then starts its checked entries when
+                      opened, until its content changes or it is moved
+  -h, --help          show this help and end
+      --version       show the version and end
+      --              end of options: the next argument is the Start File, even if it starts with &apos;-&apos;
+
+A Start File marked AutoRun starts its entries by itself only when you trust it: you saved it with AutoRun,
+answered &quot;Always trust this file&quot;, or ran --trust on it; any other (downloaded, unpacked, copied, changed
+by another program) asks first, or without a display starts nothing and ends with status 1.
+
+Exit status: 0 when all went well, 1 when a Start File could not be read or trusted or a start failed,
+2 for a mistake on the command line.
+File &gt; Start at login starts the open Start File with --run when you log in.
+</source>
+        <translation>Utilisation&#xa0;: tarvo [FICHIER-DE-DÉMARRAGE]
+             tarvo --run FICHIER-DE-DÉMARRAGE
+             tarvo --trust FICHIER-DE-DÉMARRAGE
+Lance ensemble un groupe de programmes depuis un fichier de démarrage (*.STR).
+
+  FICHIER-DE-DÉMARRAGE  ouvrir ce fichier de démarrage dans la fenêtre
+      --run FICHIER     lancer sans fenêtre les entrées cochées de FICHIER dans l&apos;ordre de la liste, puis quitter
+      --trust FICHIER   faire confiance à FICHIER tel qu&apos;il est maintenant&#xa0;: marqué AutoRun, il lance alors ses
+                        entrées cochées à l&apos;ouverture, jusqu&apos;à ce que son contenu change ou qu&apos;il soit déplacé
+  -h, --help            afficher cette aide et quitter
+      --version         afficher la version et quitter
+      --                fin des options&#xa0;: l&apos;argument suivant est le fichier de démarrage, même s&apos;il commence par «&#xa0;-&#xa0;»
+
+Un fichier de démarrage marqué AutoRun ne lance ses entrées de lui-même que si vous lui faites confiance&#xa0;: vous
+l&apos;avez enregistré avec AutoRun, avez répondu «&#xa0;Toujours faire confiance à ce fichier&#xa0;» ou lancé --trust dessus&#xa0;;
+tout autre fichier (téléchargé, décompressé, copié, modifié par un autre programme) demande d&apos;abord, ou, sans
+affichage, ne lance rien et se termine avec le code 1.
+
+Code de sortie&#xa0;: 0 si tout s&apos;est bien passé, 1 si un fichier de démarrage n&apos;a pas pu être lu ou marqué comme fiable
+ou si un lancement a échoué, 2 pour une erreur dans la ligne de commande.
+Fichier &gt; Lancer à l&apos;ouverture de session lance le fichier de démarrage ouvert avec --run quand vous vous connectez.
+</translation>
+    </message>
+    <message>
+        <source>tarvo: cannot trust the Start File &quot;%1&quot;. %2
+</source>
+        <translation>tarvo&#xa0;: impossible de faire confiance au fichier de démarrage «&#xa0;%1&#xa0;». %2
+</translation>
+    </message>
+    <message>
+        <source>tarvo: trusted %1 as it is now
+</source>
+        <translation>tarvo&#xa0;: %1 est désormais fiable tel qu&apos;il est maintenant
+</translation>
     </message>
 </context>
 <context>
@@ -738,24 +753,24 @@ Le fichier sur le disque n&apos;a pas été modifié.</translation>
     <message>
         <source>The Start File
 %1
-was saved, but it cannot be marked as trusted for AutoRun.
+was saved, but it cannot be recorded as trusted for AutoRun.
 
 %2</source>
         <translation>Le fichier de démarrage
 %1
-a été enregistré, mais il ne peut pas être marqué comme fiable pour AutoRun.
+a été enregistré, mais il ne peut pas être enregistré comme fiable pour AutoRun.
 
 %2</translation>
     </message>
     <message>
         <source>The Start File
 %1
-was saved, but it cannot be unmarked as trusted.
+was saved, but its trust cannot be removed.
 
 %2</source>
         <translation>Le fichier de démarrage
 %1
-a été enregistré, mais sa marque de fichier fiable ne peut pas être retirée.
+a été enregistré, mais la confiance qui lui est accordée ne peut pas être retirée.
 
 %2</translation>
     </message>
@@ -773,6 +788,33 @@ a été enregistré, mais sa marque de fichier fiable ne peut pas être retirée
     <message>
         <source>%1: %2 s left</source>
         <translation>%1&#xa0;: encore %2&#xa0;s</translation>
+    </message>
+</context>
+<context>
+    <name>Trust</name>
+    <message>
+        <source>The trust record %1 cannot be used: %2</source>
+        <translation>Le registre de confiance %1 est inutilisable&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The trust record %1 cannot be written: %2</source>
+        <translation>Impossible d&apos;écrire le registre de confiance %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>It is not a trust record of tarvo (line %1 cannot be read).</source>
+        <translation>Ce n&apos;est pas un registre de confiance de tarvo (la ligne %1 est illisible).</translation>
+    </message>
+    <message>
+        <source>It was written by a newer version of tarvo (record version %1).</source>
+        <translation>Il a été écrit par une version plus récente de tarvo (version du registre %1).</translation>
+    </message>
+    <message>
+        <source>Other users can change it.</source>
+        <translation>D&apos;autres utilisateurs peuvent le modifier.</translation>
+    </message>
+    <message>
+        <source>Its full path cannot be found.</source>
+        <translation>Son chemin complet est introuvable.</translation>
     </message>
 </context>
 </TS>

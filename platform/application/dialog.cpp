@@ -24,9 +24,9 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/base/translation.h"
 #include "platform/base/xmsg.h"
 #include "platform/controls/native_controls_p.h"
-#include "platform/desktop/translation.h"
 #include "platform/dialogs/drag_drop_p.h"
 #include "platform/dialogs/resource.h"
 #include "platform/drawing/device_context.h"

@@ -1,5 +1,5 @@
 #include "platform/application/display.h"
-#include "platform/desktop/translation.h"
+#include "platform/base/translation.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -1,5 +1,5 @@
 #include "platform/desktop/atomic_file.h"
-#include "platform/desktop/translation.h"
+#include "platform/base/translation.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

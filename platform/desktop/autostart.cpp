@@ -5,9 +5,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/base/translation.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/desktop/file_types.h"
-#include "platform/desktop/translation.h"
 #include "platform/desktop/xdg_dirs.h"
 
 namespace {

@@ -26,6 +26,15 @@ std::unique_ptr<QTranslator> LoadFor(const QLocale& locale, const QString& file,
   return translator;
 }
 
+// Looks `source` up in the program's own translation.
+std::string TranslateLoaded(const char* context, const char* source) {
+  if (const auto& ours = Loaded().ours) {
+    const QString text = ours->translate(context, source);
+    if (!text.isEmpty()) return text.toStdString();
+  }
+  return source;
+}
+
 void Uninstall(Translators& t) {
   if (!QCoreApplication::instance()) return;
   if (t.ours) QCoreApplication::removeTranslator(t.ours.get());
@@ -34,31 +43,6 @@ void Uninstall(Translators& t) {
 
 }  // namespace
 
-std::string Translate(const char* context, const char* source) {
-  if (const auto& ours = Loaded().ours) {
-    const QString text = ours->translate(context, source);
-    if (!text.isEmpty()) return text.toStdString();
-  }
-  return source;
-}
-
-std::string Substitute(std::string_view text, std::initializer_list<std::string_view> args) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
-      const auto index = static_cast<std::size_t>(text[i + 1] - '1');
-      if (index < args.size()) {
-        out += *(args.begin() + index);
-        ++i;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
-
 bool LoadTranslations(const std::string& folder, std::string_view language) {
   const QLocale locale =
       language.empty() ? QLocale::system() : QLocale(QString::fromUtf8(language.data(), qsizetype(language.size())));
@@ -66,6 +50,7 @@ bool LoadTranslations(const std::string& folder, std::string_view language) {
   Uninstall(t);
   t.ours = LoadFor(locale, QStringLiteral("tarvo"), QString::fromStdString(folder));
   t.qt = LoadFor(locale, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  CurrentTranslator() = t.ours ? &TranslateLoaded : nullptr;
   InstallTranslations();
   return t.ours != nullptr;
 }
