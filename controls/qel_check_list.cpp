@@ -6,6 +6,7 @@
 
 #include "launch/launch_entry.h"
 #include "platform/base/text.h"
+#include "platform/base/translation.h"
 
 namespace {
 
@@ -35,28 +36,15 @@ bool ShowsCross(const std::string& text, char separator) {
   return (static_cast<unsigned long long>(ReadDecimal(text.substr(last + 1))) & kCheckedBit) != 0;
 }
 
-// `format` with %1 and %2 replaced in one pass.
-std::string Fill(std::string_view format, std::string_view first, std::string_view second = {}) {
-  std::string out;
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == '1' || format[i + 1] == '2')) {
-      out += format[i + 1] == '1' ? first : second;
-      ++i;
-    } else {
-      out += format[i];
-    }
-  }
-  return out;
-}
-
-const char* ShowModeName(std::string_view showMode) {
+// The show mode as the combo box names it.
+std::string ShowModeName(std::string_view showMode) {
   switch (ComboIndexForShowMode(showMode)) {
     case 1:
-      return "Minimized";
+      return Translate("MainDialog", "Minimized");
     case 2:
-      return "Maximized";
+      return Translate("MainDialog", "Maximized");
     default:
-      return "Normal";
+      return Translate("MainDialog", "Normal");
   }
 }
 
@@ -136,9 +124,10 @@ TListItemAccess TQelCheckList::DescribeItem(int index) {
   entry.EntrySeparator = static_cast<char>(Separator & 0xFF);
   SplitEntry(entry, text);
   access.name = entry.Command;
-  const char* mode = ShowModeName(entry.ShowMode);
-  access.description = entry.Folder.empty() ? Fill("Start as: %1", mode)
-                                            : Fill("Start from folder: %1, start as: %2", entry.Folder, mode);
+  const std::string mode = ShowModeName(entry.ShowMode);
+  access.description = entry.Folder.empty() ? Substitute(Translate("CheckList", "Start as: %1"), {mode})
+                                            : Substitute(Translate("CheckList", "Start from folder: %1, start as: %2"),
+                                                         {entry.Folder, mode});
   access.checkable = true;
   access.checked = ShowsCross(text, entry.EntrySeparator);
   return access;

@@ -33,9 +33,9 @@ constexpr TControlAccessTemplate kDialog2000Access[] = {
     {109, "Applications:"},
     {111, "Start from folder:"},
     {106, "Start as:"},
-    {102, nullptr, "Programs List"},
-    {107, nullptr, "Move up", "Move entry up"},
-    {108, nullptr, "Move down", "Move entry down"},
+    {102, nullptr, TARVO_TRANSLATE_NOOP("Dialog", "Programs List")},
+    {107, nullptr, TARVO_TRANSLATE_NOOP("Dialog", "Move up"), TARVO_TRANSLATE_NOOP("Dialog", "Move entry up")},
+    {108, nullptr, TARVO_TRANSLATE_NOOP("Dialog", "Move down"), TARVO_TRANSLATE_NOOP("Dialog", "Move entry down")},
 };
 
 constexpr TDialogTemplate kDialogs[] = {

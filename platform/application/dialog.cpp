@@ -476,8 +476,8 @@ void NameControls(const TDialogTemplate& t, const std::vector<QWidget*>& widgets
         control->setAccessibleName(label->text());
       }
     }
-    if (a.name) control->setAccessibleName(QCoreApplication::translate("Dialog", a.name));
-    if (a.description) control->setAccessibleDescription(QCoreApplication::translate("Dialog", a.description));
+    if (a.name) control->setAccessibleName(QString::fromStdString(Translate("Dialog", a.name)));
+    if (a.description) control->setAccessibleDescription(QString::fromStdString(Translate("Dialog", a.description)));
   }
 }
 
