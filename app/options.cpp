@@ -12,10 +12,13 @@
 #include "launch/launch_entry.h"
 #include "launch/start_list.h"
 #include "launch/start_plan.h"
+#include "platform/base/translation.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/desktop/start_file_trust.h"
+#include "platform/desktop/translation_catalog.h"
 #include "platform/shell/directory.h"
 #include "platform/shell/display.h"
+#include "platform/shell/self_path.h"
 
 namespace {
 
@@ -56,20 +59,26 @@ bool ReachDisplayOrRunWithoutOne(const std::string& startFile) {
       case ByItself::Nothing:
         break;
     }
-    std::fprintf(stderr, "tarvo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+    Print(stderr, Translate("CommandLine",
+                            "tarvo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n"));
     if (startFile.empty()) return false;
     if (const FileReadResult file = ReadWholeFile(startFile); !file.ok) {
-      std::fprintf(stderr, "tarvo: cannot open the Start File %s: %s\n", startFile.c_str(), file.error.c_str());
+      Print(stderr, Substitute(Translate("CommandLine", "tarvo: cannot open the Start File %1: %2\n"),
+                               {startFile, file.error}));
     } else {
-      std::fprintf(stderr, "tarvo: to start its checked entries without a window: tarvo --run %s\n", startFile.c_str());
+      Print(stderr, Substitute(Translate("CommandLine",
+                                         "tarvo: to start its checked entries without a window: tarvo --run %1\n"),
+                               {startFile}));
     }
     return false;
   }
   if (display.unreachable.empty()) return true;
   for (const std::string& problem : display.unreachable) std::fprintf(stderr, "tarvo: %s\n", problem.c_str());
   if (WhatRunsByItself(startFile) != ByItself::Starts) return false;
-  std::fprintf(stderr, "tarvo: no window can be shown; the checked entries of %s are started without one\n",
-               startFile.c_str());
+  Print(stderr,
+        Substitute(Translate("CommandLine",
+                             "tarvo: no window can be shown; the checked entries of %1 are started without one\n"),
+                   {startFile}));
   UseOffscreenPlatform();
   return true;
 }
@@ -79,7 +88,8 @@ bool ReachDisplayOrRunWithoutOne(const std::string& startFile) {
 int RunStartFile(const std::string& path) {
   FileReadResult file = ReadWholeFile(path);
   if (!file.ok) {
-    Print(stderr, "tarvo: cannot read the Start File \"" + path + "\". " + file.error + "\n");
+    Print(stderr,
+          Substitute(Translate("CommandLine", "tarvo: cannot read the Start File \"%1\". %2\n"), {path, file.error}));
     return kExitFailed;
   }
   const StartFileContent content = ParseStartFile(file.bytes);
@@ -101,14 +111,19 @@ int RunStartFile(const std::string& path) {
 int TrustStartFileFromCommandLine(const std::string& path) {
   const TrustedFile trusted = TrustStartFile(path);
   if (!trusted.ok) {
-    Print(stderr, "tarvo: cannot trust the Start File \"" + path + "\". " + trusted.error + "\n");
+    Print(stderr, Substitute(Translate("CommandLine", "tarvo: cannot trust the Start File \"%1\". %2\n"),
+                             {path, trusted.error}));
     return kExitFailed;
   }
-  Print(stdout, "tarvo: trusted " + trusted.path + " as it is now\n");
+  Print(stdout, Substitute(Translate("CommandLine", "tarvo: trusted %1 as it is now\n"), {trusted.path}));
   return kExitOk;
 }
 
 int OwlOptions(int argc, char* argv[]) {
+  // The program's translations lie beside it, in the build folder as where it is installed; what is answered here
+  // speaks the user's language too.
+  const std::string self = SelfPath();
+  LoadTranslationCatalog(TranslationsFolder(self.substr(0, self.rfind('/') + 1)));
   std::vector<std::string> args;
   for (int i = 1; i < argc && argv[i]; ++i) args.emplace_back(argv[i]);
   const CommandLine line = ParseCommandLine(args);
@@ -126,7 +141,7 @@ int OwlOptions(int argc, char* argv[]) {
     case CommandLineAction::Trust:
       return TrustStartFileFromCommandLine(line.file);
     case CommandLineAction::Mistake:
-      Print(stderr, "tarvo: " + line.error + "\n" + kUsageHint);
+      Print(stderr, "tarvo: " + line.error + "\n" + Translate("CommandLine", kUsageHint));
       return kExitUsage;
   }
   return kExitUsage;

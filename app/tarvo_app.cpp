@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/settings.h"
 #include "dialog/tarvo_dialog.h"
+#include "platform/base/translation.h"
 #include "platform/base/xmsg.h"
 #include "platform/dialogs/message_box.h"
 
@@ -52,7 +53,7 @@ int OwlMain(int argc, char* argv[]) {
     tarvoApp app;
     return app.Run();
   } catch (const xmsg& error) {
-    MessageBox(nullptr, error.why(), "Exception Qel", MB_OK);
+    MessageBox(nullptr, error.why(), Translate("CommandLine", "Exception Qel"), MB_OK);
     return -1;
   }
 }

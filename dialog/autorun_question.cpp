@@ -9,12 +9,13 @@
 #include "dialog/tarvo_dialog.h"
 #include "launch/launch_entry.h"
 #include "platform/application/application.h"
+#include "platform/base/translation.h"
 #include "platform/dialogs/message_box.h"
 
 namespace {
 
-constexpr char kCannotRecord[] =
-    "The Start File\n%1\ncannot be recorded as trusted.\n\n%2\nIts entries are started this time.";
+constexpr char kCannotRecord[] = TARVO_TRANSLATE_NOOP(
+    "AutoRunTrust", "The Start File\n%1\ncannot be recorded as trusted.\n\n%2\nIts entries are started this time.");
 
 }  // namespace
 
@@ -42,7 +43,8 @@ bool tarvoTDLGClient::MayAutoRun() {
   const std::vector<std::string> buttons = UntrustedAutoRunButtons(StartFileJudged);
   const int dontStart = static_cast<int>(buttons.size()) - 1;
   const int chosen = ChooseButton(HWindow, UntrustedAutoRunQuestion(StartFileName, StartFileJudged, count),
-                                  kUntrustedAutoRunCaption, MB_ICONEXCLAMATION, buttons, dontStart, dontStart);
+                                  Translate("AutoRunTrust", kUntrustedAutoRunCaption), MB_ICONEXCLAMATION, buttons,
+                                  dontStart, dontStart);
   if (chosen == dontStart || chosen < 0 || chosen >= static_cast<int>(buttons.size())) return false;
   if (static_cast<UntrustedAutoRunAnswer>(chosen) == UntrustedAutoRunAnswer::AlwaysTrust) {
     AutoRunAllowed = true;
@@ -51,8 +53,8 @@ bool tarvoTDLGClient::MayAutoRun() {
     if (recorded.ok) {
       StartFileJudged.trust = StartFileTrust::Recorded;
     } else {
-      MessageBox(FillPlaces(kCannotRecord, {StartFileName, recorded.error}), kUntrustedAutoRunCaption,
-                 MB_OK | MB_ICONEXCLAMATION);
+      MessageBox(FillPlaces(Translate("AutoRunTrust", kCannotRecord), {StartFileName, recorded.error}),
+                 Translate("AutoRunTrust", kUntrustedAutoRunCaption), MB_OK | MB_ICONEXCLAMATION);
     }
   }
   return true;

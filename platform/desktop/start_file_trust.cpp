@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -10,10 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <utility>
 
+#include "platform/base/translation.h"
 #include "platform/desktop/atomic_file.h"
 
 namespace {
@@ -102,6 +105,9 @@ struct OpenRead {
 
 // As ReadWholeFile: a missing file, a folder, a device or pipe, a file that cannot be read or is larger than
 // `limit` gives an error with the same reasons; nothing blocks.
+// The reason of a file that is not there, which a missing trust record is not a fault for.
+constexpr char kNoSuchFile[] = TARVO_TRANSLATE_NOOP("FileAccess", "The file does not exist.");
+
 OpenRead ReadThroughOneDescriptor(const std::string& path, std::uintmax_t limit) {
   OpenRead result;
   const auto fail = [&result](std::string reason) {
@@ -111,17 +117,18 @@ OpenRead ReadThroughOneDescriptor(const std::string& path, std::uintmax_t limit)
     return std::move(result);
   };
   const auto tooLarge = [&fail, limit] {
-    return fail("It is too large (more than " + std::to_string(limit >> 20) + " MB).");
+    return fail(
+        Substitute(Translate("FileAccess", "It is too large (more than %1 MB)."), {std::to_string(limit >> 20)}));
   };
-  if (path.empty()) return fail("No file name was given.");
+  if (path.empty()) return fail(Translate("FileAccess", "No file name was given."));
   Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) {
     const int error = errno;
-    return fail(error == ENOENT ? "The file does not exist." : ErrnoText(error));
+    return fail(error == ENOENT ? Translate("FileAccess", kNoSuchFile) : ErrnoText(error));
   }
   if (fstat(file.get(), &result.info) != 0) return fail(ErrnoText(errno));
-  if (S_ISDIR(result.info.st_mode)) return fail("It is a folder, not a file.");
-  if (!S_ISREG(result.info.st_mode)) return fail("It is not a regular file.");
+  if (S_ISDIR(result.info.st_mode)) return fail(Translate("FileAccess", "It is a folder, not a file."));
+  if (!S_ISREG(result.info.st_mode)) return fail(Translate("FileAccess", "It is not a regular file."));
   if (static_cast<std::uintmax_t>(result.info.st_size) > limit) return tooLarge();
 
   // The size is only a hint: the file may still grow or shrink while it is read.
@@ -151,27 +158,46 @@ OpenRead ReadThroughOneDescriptor(const std::string& path, std::uintmax_t limit)
 
 // Where the record may be written: not over a record this version cannot read, which would lose what it holds.
 TrustChange Unwritable(const std::string& recordPath, const std::string& problem) {
-  return {false, "The trust record " + recordPath + " cannot be used: " + problem};
+  return {false, Substitute(Translate("Trust", "The trust record %1 cannot be used: %2"), {recordPath, problem})};
 }
 
-TrustChange WriteRecord(const std::string& recordPath, std::map<std::string, std::string> entries) {
-  // Files that are gone need no trust; a file merely out of reach (a stick not mounted) keeps its entry.
-  for (auto it = entries.begin(); it != entries.end();) {
-    struct stat info {};
-    const bool gone = stat(it->first.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
-    it = gone ? entries.erase(it) : std::next(it);
-  }
-  // The folders are the user's alone (as the XDG layout makes them): the record says which files run by themselves.
-  const std::string folder = FolderOf(recordPath);
+// The folders are the user's alone (as the XDG layout makes them): the record says which files run by themselves.
+std::string MakeFolders(const std::string& folder) {
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string step = folder.substr(0, slash);
-    if (mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) {
-      return {false, "The trust record " + recordPath + " cannot be written: " + ErrnoText(errno)};
-    }
-    if (slash == std::string::npos) break;
+    if (mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) return ErrnoText(errno);
+    if (slash == std::string::npos) return {};
   }
-  const FileWriteResult written = WriteWholeFile(recordPath, FormatTrustRecord(entries));
-  if (!written.ok) return {false, "The trust record " + recordPath + " cannot be written: " + written.error};
+}
+
+// Reads the record, lets `change` edit its entries (it says whether there is anything to write) and writes it
+// back, all under a lock on a file beside it, so that two launchers trusting files at the same moment keep both.
+// A record that cannot be used is not written over.
+TrustChange UpdateRecord(const std::string& recordPath,
+                         const std::function<bool(std::map<std::string, std::string>&)>& change) {
+  const auto cannotWrite = [&recordPath](const std::string& reason) {
+    return TrustChange{
+        false, Substitute(Translate("Trust", "The trust record %1 cannot be written: %2"), {recordPath, reason})};
+  };
+  if (const std::string error = MakeFolders(FolderOf(recordPath)); !error.empty()) return cannotWrite(error);
+  const std::string lockPath = recordPath + ".lock";
+  Descriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+  if (lock.get() < 0) return cannotWrite(ErrnoText(errno));
+  while (flock(lock.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return cannotWrite(ErrnoText(errno));
+  }
+
+  TrustRecord record = ReadTrustRecord(recordPath);
+  if (!record.problem.empty()) return Unwritable(recordPath, record.problem);
+  if (!change(record.entries)) return {true, {}};
+  // Files that are gone need no trust; a file merely out of reach (a stick not mounted) keeps its entry.
+  for (auto it = record.entries.begin(); it != record.entries.end();) {
+    struct stat info {};
+    const bool gone = stat(it->first.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    it = gone ? record.entries.erase(it) : std::next(it);
+  }
+  const FileWriteResult written = WriteWholeFile(recordPath, FormatTrustRecord(record.entries));
+  if (!written.ok) return cannotWrite(written.error);
   // A new record gets the umask's permissions; only the user may change it, or it would trust nothing.
   (void)chmod(recordPath.c_str(), 0600);
   return {true, {}};
@@ -244,7 +270,8 @@ std::string TrustRecordPath() {
 
 TrustRecord ParseTrustRecord(std::string_view bytes) {
   const auto notARecord = [](std::size_t line) {
-    return Unusable("It is not a trust record of tarvo (line " + std::to_string(line) + " cannot be read).");
+    return Unusable(Substitute(Translate("Trust", "It is not a trust record of tarvo (line %1 cannot be read)."),
+                               {std::to_string(line)}));
   };
   std::size_t lineNumber = 0;
   TrustRecord record;
@@ -262,7 +289,9 @@ TrustRecord ParseTrustRecord(std::string_view bytes) {
       }
       const int number = std::atoi(std::string(version).c_str());
       if (number > kRecordVersion) {
-        return Unusable("It was written by a newer version of tarvo (record version " + std::to_string(number) + ").");
+        return Unusable(
+            Substitute(Translate("Trust", "It was written by a newer version of tarvo (record version %1)."),
+                       {std::to_string(number)}));
       }
       if (number != kRecordVersion) return notARecord(1);
       continue;
@@ -288,12 +317,12 @@ TrustRecord ReadTrustRecord(const std::string& recordPath) {
   const OpenRead file = ReadThroughOneDescriptor(recordPath, kMaxTrustRecordBytes);
   if (!file.ok) {
     // No record yet: nothing is trusted, and the first trust writes one.
-    if (file.error == "The file does not exist.") return {};
+    if (file.error == Translate("FileAccess", kNoSuchFile)) return {};
     return Unusable(file.error);
   }
   // A record that someone else can change would trust whatever they like.
   if (file.info.st_uid != geteuid() || (file.info.st_mode & (S_IWGRP | S_IWOTH))) {
-    return Unusable("Other users can change it.");
+    return Unusable(Translate("Trust", "Other users can change it."));
   }
   return ParseTrustRecord(file.bytes);
 }
@@ -367,27 +396,32 @@ JudgedStartFile ReadJudgedStartFile(const std::string& path, const std::string& 
 TrustChange RecordTrust(const std::string& path, const std::string& hash, const std::string& recordPath) {
   const std::string real = RealPath(path);
   if (real.empty()) return {false, ErrnoText(errno)};
-  TrustRecord record = ReadTrustRecord(recordPath);
-  if (!record.problem.empty()) return Unwritable(recordPath, record.problem);
-  record.entries[real] = hash;
-  return WriteRecord(recordPath, std::move(record.entries));
+  return UpdateRecord(recordPath, [&](std::map<std::string, std::string>& entries) {
+    entries[real] = hash;
+    return true;
+  });
 }
 
 TrustChange ForgetTrust(const std::string& path, const std::string& recordPath) {
   const std::string real = RealPath(path);
-  TrustRecord record = ReadTrustRecord(recordPath);
-  // A record that cannot be used trusts nothing, this file neither, and is not written over.
-  if (!record.problem.empty() || real.empty() || record.entries.erase(real) == 0) return {true, {}};
-  return WriteRecord(recordPath, std::move(record.entries));
+  // A record that cannot be used trusts nothing, this file neither, and is not written over; a file it does not
+  // name needs no change (nor a record folder made for nothing).
+  const TrustRecord record = ReadTrustRecord(recordPath);
+  if (!record.problem.empty() || real.empty() || record.entries.count(real) == 0) return {true, {}};
+  const TrustChange changed =
+      UpdateRecord(recordPath, [&](std::map<std::string, std::string>& entries) { return entries.erase(real) > 0; });
+  // Made unusable meanwhile: it trusts nothing either.
+  return changed.ok || !ReadTrustRecord(recordPath).problem.empty() ? TrustChange{true, {}} : changed;
 }
 
 TrustedFile TrustStartFile(const std::string& path, const std::string& recordPath) {
   const OpenRead file = ReadThroughOneDescriptor(path, kMaxWholeFileBytes);
   if (!file.ok) return {false, {}, file.error};
-  if (file.path.empty()) return {false, {}, "Its full path cannot be found."};
-  TrustRecord record = ReadTrustRecord(recordPath);
-  if (!record.problem.empty()) return {false, file.path, Unwritable(recordPath, record.problem).error};
-  record.entries[file.path] = ContentHash(file.bytes);
-  const TrustChange written = WriteRecord(recordPath, std::move(record.entries));
+  if (file.path.empty()) return {false, {}, Translate("Trust", "Its full path cannot be found.")};
+  const std::string hash = ContentHash(file.bytes);
+  const TrustChange written = UpdateRecord(recordPath, [&](std::map<std::string, std::string>& entries) {
+    entries[file.path] = hash;
+    return true;
+  });
   return {written.ok, file.path, written.error};
 }
