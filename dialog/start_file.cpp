@@ -10,6 +10,7 @@
 #include "dialog/tarvo_dialog.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/desktop/file_stamp.h"
+#include "platform/desktop/recovery_copy.h"
 #include "platform/desktop/start_file_trust.h"
 #include "platform/dialogs/file_dialog.h"
 
@@ -84,19 +85,25 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
   StartFileTrustLevel = CheckStartFileTrust(path);
   EnterFolderOf(path);
   ListChanged = 0;
+  ChecksChanged = 0;
   ProgramList->SetSelIndex(0);
   ShowSelectedEntry();
+  OfferRecoveryCopy();
+}
+
+std::string tarvoTDLGClient::ListBytes() {
+  const bool autoRun = SendDlgItemMessage(IDC_AUTORUN, BM_GETCHECK) > 0;
+  std::vector<std::string> items(static_cast<std::size_t>(std::max(ProgramList->GetCount(), 0)));
+  for (std::size_t i = 0; i < items.size(); ++i) ProgramList->GetString(items[i], static_cast<int>(i));
+  return FormatStartFile(autoRun, items);
 }
 
 void tarvoTDLGClient::SaveStartFile(const std::string& path, SaveTarget target) {
+  LastSaveFailed = false;
   if (path.empty()) {
     CmFileSaveAs();
     return;
   }
-  const bool autoRun = SendDlgItemMessage(IDC_AUTORUN, BM_GETCHECK) > 0;
-  std::vector<std::string> items(static_cast<std::size_t>(std::max(ProgramList->GetCount(), 0)));
-  for (std::size_t i = 0; i < items.size(); ++i) ProgramList->GetString(items[i], static_cast<int>(i));
-
   const bool opened = IsOpenedFile(path, StartFileName);
   // A file that is gone holds nothing to lose, so it is written again without asking.
   if (opened && CompareWithStamp(StartFileName, StartFileStamp) == FileSinceStamp::Changed &&
@@ -104,31 +111,41 @@ void tarvoTDLGClient::SaveStartFile(const std::string& path, SaveTarget target) 
                  kProblemCaption, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
     return;
   }
-  const std::string bytes = FormatStartFile(autoRun, items);
+  const std::string bytes = ListBytes();
   const FileWriteResult written = WriteWholeFile(path, bytes);
   if (!written.ok) {
     // The changes stay marked, so closing asks again instead of dropping them.
+    LastSaveFailed = true;
     MessageBox("Cannot save the Start File\n" + path + "\n\n" + written.error + "\nThe file on disk was not changed.",
                kProblemCaption, MB_OK | MB_ICONSTOP);
     return;
   }
+  const std::string unmarked = UpdateTrustMarkAfterSave(path, target, opened);
+  if (!unmarked.empty()) MessageBox(unmarked, kProblemCaption, MB_OK | MB_ICONEXCLAMATION);
+  AfterSave(opened, bytes);
+}
+
+std::string tarvoTDLGClient::UpdateTrustMarkAfterSave(const std::string& path, SaveTarget target, bool opened) {
   // The mark makes a double-click start every checked entry, so a save with AutoRun gives it only to a file the
   // user has said may run: one they trusted already, checked AutoRun for, or named in Save as (a list they make).
   // A list whose AutoRun only came from the file, a downloaded one say, keeps its permissions: saving its check
   // marks does not trust it. Without AutoRun the mark goes, which never lets anything start.
+  const bool autoRun = SendDlgItemMessage(IDC_AUTORUN, BM_GETCHECK) > 0;
   const bool userAllows =
       target == SaveTarget::ChosenName || AutoRunAllowed || (opened && IsTrusted(StartFileTrustLevel));
-  if (!autoRun || userAllows) {
-    const TrustMarkResult marked = SetTrustMark(path, autoRun);
-    if (!marked.ok) {
-      MessageBox("The Start File\n" + path + "\nwas saved, but it cannot be " +
-                     (autoRun ? "marked as trusted for AutoRun" : "unmarked as trusted") + ".\n\n" + marked.error,
-                 kProblemCaption, MB_OK | MB_ICONEXCLAMATION);
-    }
-  }
+  if (autoRun && !userAllows) return {};
+  const TrustMarkResult marked = SetTrustMark(path, autoRun);
+  if (marked.ok) return {};
+  return "The Start File\n" + path + "\nwas saved, but it cannot be " +
+         (autoRun ? "marked as trusted for AutoRun" : "unmarked as trusted") + ".\n\n" + marked.error;
+}
+
+void tarvoTDLGClient::AfterSave(bool opened, const std::string& bytes) {
   if (opened) {
     StartFileStamp = StampFile(StartFileName, bytes);
     StartFileTrustLevel = CheckStartFileTrust(StartFileName);
+    // What a recovery copy kept is in the file now.
+    RemoveRecoveryCopy(StartFileName);
   }
   ListChanged = 0;
   ChecksChanged = 0;

@@ -74,6 +74,8 @@ class tarvoTDLGClient : public TDialog {
   // Writes the list to `path` (Save as when it is empty); with AutoRun checked the file is marked trusted only
   // where the user has said it may run, and a name picked in Save as says so.
   void SaveStartFile(const std::string& path, SaveTarget target = SaveTarget::OpenFile);
+  // The list as the Start File would hold it.
+  std::string ListBytes();
   void CmFileOpen();
   void CmFileSaveAs();
   // File > Start at login: an autostart entry that runs the open Start File when the user logs in.
@@ -116,6 +118,13 @@ class tarvoTDLGClient : public TDialog {
   LRESULT EvCheckClick(WPARAM wParam, LPARAM lParam);
   void CmAutoRun();
   void CmExitButton();
+  // The end of the session: an Exit that asks nothing. Changed check marks alone are saved as Exit saves them;
+  // edits of the list, which nobody is there to confirm, go to a recovery copy instead of the file, as do marks
+  // that cannot be saved.
+  LRESULT EvEndSession(WPARAM ending, LPARAM cause);
+  // After a Start File (or none, at start-up) was loaded: where changes were kept for it when a session ended,
+  // asks whether to restore them.
+  void OfferRecoveryCopy();
   void CmBasicHelp();
   void CmReadMe();
 
@@ -124,6 +133,8 @@ class tarvoTDLGClient : public TDialog {
   uint16 AutoRunPending = 0;
   uint16 ListChanged = 0;
   uint16 ChecksChanged = 0;
+  // Whether the last SaveStartFile failed to write (not: was declined or cancelled).
+  bool LastSaveFailed = false;
   std::string StartFileName;
   // The open Start File as it was loaded or last saved, to notice another program's change before a save.
   FileStamp StartFileStamp;
@@ -141,6 +152,12 @@ class tarvoTDLGClient : public TDialog {
   TComboBox* ShowModeCombo = nullptr;
 
  private:
+  // Marks or unmarks the saved file as trusted as the save allows; the reason where that failed, else "".
+  std::string UpdateTrustMarkAfterSave(const std::string& path, SaveTarget target, bool opened);
+  void AfterSave(bool opened, const std::string& bytes);
+  // Puts `bytes`, a list kept in a recovery copy, in the list as unsaved changes.
+  void RestoreList(const std::string& bytes);
+
   tarvoProgramContext Program;
   static const TResponseEntry Responses[];
 };
