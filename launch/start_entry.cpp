@@ -77,6 +77,12 @@ const char* StartFailureReason(StartFailure failure) {
       return "the command line cannot be read";
     case StartFailure::OutOfMemory:
       return "not enough memory to start it";
+    case StartFailure::TooManyProcesses:
+      return "too many processes are running for this user";
+    case StartFailure::TooManyOpenFiles:
+      return "too many files are open";
+    case StartFailure::PermissionDenied:
+      return "permission denied";
     case StartFailure::NoTerminal:
       return "its application needs a terminal, and none was found";
     case StartFailure::Other:

@@ -214,6 +214,7 @@ inline const HWND HWND_BROADCAST = reinterpret_cast<HWND>(0xFFFF);
 // Results of the start calls: below 32 is an error.
 constexpr unsigned ERROR_FILE_NOT_FOUND = 2;
 constexpr unsigned ERROR_PATH_NOT_FOUND = 3;
+constexpr unsigned ERROR_TOO_MANY_OPEN_FILES = 4;
 constexpr unsigned ERROR_ACCESS_DENIED = 5;
 constexpr unsigned ERROR_BAD_FORMAT = 11;
 constexpr unsigned SE_ERR_NOASSOC = 31;
