@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -279,6 +280,49 @@ TEST_F(SessionEndTest, ASecondSignalEndsAtOnceAndTheSaveLeavesNothingBehind) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(Work())) names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"big.STR"});
+}
+
+// A file with two names is saved in place, so a save killed half way leaves the file cut; the whole old bytes lie
+// beside it then, and the next save names that copy instead of writing over it.
+TEST_F(SessionEndTest, AHardLinkedSaveKilledHalfWayLeavesAWholeCopy) {
+  std::vector<std::string> items;
+  for (int i = 0; i < 100000; ++i) items.push_back(EntryItem("/bin/true entry-" + std::to_string(i), "/", false));
+  const std::string old = FormatStartFile(false, items);
+  const fs::path file = Work() / "big.STR";
+  WriteBytes(file, old);
+  fs::create_hard_link(file, Work() / "second-name.STR");
+  const auto main = Open(file, {{"LD_PRELOAD", TARVO_SLOW_WRITE_LIBRARY},
+                                {"TARVO_TEST_WRITE_PAUSE_MS", "40"},
+                                {"ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0"}});
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(CheckAll(*main));
+  ASSERT_TRUE(x_->Keys(*main, {"Escape"}));
+  // Half of the new bytes are in the file once the program's descriptor of it stands past the middle.
+  const pid_t pid = static_cast<pid_t>(program_->processId());
+  const fs::path proc = "/proc/" + std::to_string(pid);
+  ASSERT_TRUE(WaitUntil([&] {
+    std::error_code error;
+    for (fs::directory_iterator it(proc / "fd", error), end; !error && it != end; it.increment(error)) {
+      if (fs::read_symlink(it->path(), error) != file || error) continue;
+      const std::string info = ReadBytes(proc / "fdinfo" / it->path().filename()).value_or("");
+      if (std::strtoull(info.c_str() + info.find("pos:") + 4, nullptr, 10) > old.size() / 2) return true;
+    }
+    return false;
+  }));
+  ::kill(pid, SIGKILL);
+  ASSERT_TRUE(Ended());
+  const fs::path copy = Work() / ".big.STR.tarvo-backup";
+  EXPECT_TRUE(ReadBytes(copy) == old) << "no whole copy of the old bytes is left";
+  EXPECT_TRUE(ReadBytes(file) == ReadBytes(Work() / "second-name.STR"));
+
+  const auto again = Open(file);
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(CheckAll(*again));
+  ASSERT_TRUE(x_->Keys(*again, {"Escape"}));
+  const auto box = x_->WaitForWindow("^Start File$");
+  ASSERT_TRUE(box) << "the next save did not stop at the copy";
+  ASSERT_TRUE(x_->Keys(*box, {"Return"}));
+  EXPECT_TRUE(ReadBytes(copy) == old);
 }
 
 // A tool's output, or "" where it failed.

@@ -3,6 +3,8 @@
 #include "support/tiny_disk.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -268,3 +270,67 @@ TEST_F(AtomicFileTest, ReadOnlyFolderLeavesTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+std::uintmax_t InodeOf(const fs::path& file) {
+  struct stat info {};
+  EXPECT_EQ(stat(file.c_str(), &info), 0) << file;
+  return info.st_ino;
+}
+
+}  // namespace
+
+// A file with two names is written where it is, so both names see the new bytes, whatever their size now; the
+// copy of the old bytes beside it goes once the save is done. One left by a save that was cut short stops the next
+// save, with its name, rather than be overwritten.
+TEST_F(AtomicFileTest, HardLinkedFilesStayOneFile) {
+  const fs::path file = Dir() / "list.STR";
+  const fs::path other = Dir() / "other.STR";
+  WriteBytes(file, std::string(200 * 1024, 'o'));
+  fs::create_hard_link(file, other);
+  const std::uintmax_t inode = InodeOf(file);
+  for (const std::string& bytes : {std::string(300 * 1024, 'l'), std::string("short")}) {
+    SCOPED_TRACE(bytes.size());
+    const FileWriteResult written = WriteWholeFile(file.string(), bytes);
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_TRUE(ReadBytes(other) == bytes);
+    EXPECT_EQ(InodeOf(file), inode);
+    EXPECT_EQ(Names(Dir()), (std::vector<std::string>{"list.STR", "other.STR"}));
+  }
+
+  WriteBytes(Dir() / ".list.STR.tarvo-backup", "the old bytes of a save cut short");
+  const FileWriteResult refused = WriteWholeFile(file.string(), "new");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find((Dir() / ".list.STR.tarvo-backup").string()), std::string::npos) << refused.error;
+  EXPECT_EQ(ReadBytes(file), "short");
+  EXPECT_EQ(ReadBytes(Dir() / ".list.STR.tarvo-backup"), "the old bytes of a save cut short");
+}
+
+// A file without any write bit is not replaced, by root either; the reason is the one a normal user gets.
+TEST_F(AtomicFileTest, ReadOnlyFileStaysForEveryone) {
+  const fs::path file = Dir() / "list.STR";
+  WriteBytes(file, "old");
+  fs::permissions(file, fs::perms(0444));
+  const FileWriteResult written = WriteWholeFile(file.string(), "new");
+  EXPECT_FALSE(written.ok);
+  EXPECT_EQ(written.error, "Permission denied.");
+  EXPECT_EQ(ReadBytes(file), "old");
+  EXPECT_EQ(Names(Dir()), std::vector<std::string>{"list.STR"});
+}
+
+// Temporary files of ours that a killed save left go at the next save into their folder; one that a save in
+// progress holds stays, and so does a file of the user's that only looks alike.
+TEST_F(AtomicFileTest, LeftoversOfKilledSavesGoAtTheNextSave) {
+  WriteBytes(Dir() / ".list.STR.tarvo-save-0badf00d", std::string(100 * 1024, 'p'));
+  WriteBytes(Dir() / ".other.STR.tarvo-save-12345678", "partial");
+  WriteBytes(Dir() / ".held.STR.tarvo-save-87654321", "being written");
+  WriteBytes(Dir() / ".mine.tarvo-save-notours", "the user's");
+  const int held = open((Dir() / ".held.STR.tarvo-save-87654321").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ASSERT_TRUE(WriteWholeFile((Dir() / "list.STR").string(), "new").ok);
+  close(held);
+  EXPECT_EQ(Names(Dir()),
+            (std::vector<std::string>{".held.STR.tarvo-save-87654321", ".mine.tarvo-save-notours", "list.STR"}));
+}
