@@ -192,6 +192,7 @@ void tarvoTDLGClient::CmReadMe() {
 }
 
 bool tarvoTDLGClient::CanClose() {
+  LastSaveFailed = false;
   if (Program.WriteSettings) Program.WriteSettings();
   if (ListChanged == 1) {
     switch (MessageBox("File as been changed. Save file before closing?", "Warning", MB_YESNOCANCEL)) {

@@ -133,7 +133,8 @@ class tarvoTDLGClient : public TDialog {
   uint16 AutoRunPending = 0;
   uint16 ListChanged = 0;
   uint16 ChecksChanged = 0;
-  // Whether the last SaveStartFile failed to write (not: was declined or cancelled).
+  // Whether the write of the last SaveStartFile (or of the save in the last CanClose) failed; not set where the
+  // save was declined or cancelled.
   bool LastSaveFailed = false;
   std::string StartFileName;
   // The open Start File as it was loaded or last saved, to notice another program's change before a save.

@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
@@ -333,4 +334,29 @@ TEST_F(AtomicFileTest, LeftoversOfKilledSavesGoAtTheNextSave) {
   close(held);
   EXPECT_EQ(Names(Dir()),
             (std::vector<std::string>{".held.STR.tarvo-save-87654321", ".mine.tarvo-save-notours", "list.STR"}));
+}
+
+// Another user who may write the file saves it where it is: a new file would be that user's own, with the owner's
+// access gone. Needs root, to be that other user for a moment.
+TEST_F(AtomicFileTest, AnotherUsersFileKeepsItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  fs::permissions(Dir(), fs::perms(0777));
+  const fs::path file = Dir() / "shared.STR";
+  WriteBytes(file, "old");
+  fs::permissions(file, fs::perms(0666));
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    _exit(WriteWholeFile(file.string(), "saved by nobody").ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(file), "saved by nobody");
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
+  EXPECT_EQ(info.st_mode & 07777, 0666u);
+  EXPECT_EQ(Names(Dir()), std::vector<std::string>{"shared.STR"});
 }
