@@ -44,7 +44,8 @@ LRESULT tarvoTDLGClient::EvEndSession(WPARAM ending, LPARAM) {
       }
       Notice("cannot save the check marks of " + StartFileName + ": " + written.error);
     } else {
-      Notice("the Start File " + StartFileName + " was changed by another program; its check marks are not saved "
+      Notice("the Start File " + StartFileName +
+             " was changed by another program; its check marks are not saved "
              "over it");
     }
   }
@@ -53,8 +54,8 @@ LRESULT tarvoTDLGClient::EvEndSession(WPARAM ending, LPARAM) {
     Notice("the session ended with unsaved changes to " + Named(StartFileName) + "; they are kept in " +
            RecoveryCopyPath(StartFileName) + " and offered at its next open");
   } else {
-    Notice("the session ended with unsaved changes to " + Named(StartFileName) + ", which cannot be kept: " +
-           kept.error);
+    Notice("the session ended with unsaved changes to " + Named(StartFileName) +
+           ", which cannot be kept: " + kept.error);
   }
   return 0;
 }

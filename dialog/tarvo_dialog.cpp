@@ -6,8 +6,8 @@
 
 #include "controls/qel_check_list.h"
 #include "launch/start_entry.h"
-#include "platform/dialogs/drag_drop.h"
 #include "platform/desktop/recovery_copy.h"
+#include "platform/dialogs/drag_drop.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/drawing/gdi.h"
 #include "platform/shell/shell.h"

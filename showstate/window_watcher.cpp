@@ -217,8 +217,8 @@ bool WindowWatcher::Run(Clock::time_point deadline) {
 
 bool WindowWatcher::ReportMiss() {
   missed_ = true;
-  std::fprintf(stderr, "tarvo-showstate: window 0x%x did not stay %s\n",
-               static_cast<unsigned>(target_), change_ == WindowChange::Minimize ? "minimized" : "maximized");
+  std::fprintf(stderr, "tarvo-showstate: window 0x%x did not stay %s\n", static_cast<unsigned>(target_),
+               change_ == WindowChange::Minimize ? "minimized" : "maximized");
   Sync();
   return false;
 }

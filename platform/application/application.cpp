@@ -1,10 +1,10 @@
 #include "platform/application/application.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QIcon>
 #include <QStyleFactory>
 #include <QThread>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>

@@ -42,7 +42,7 @@ struct SessionEndWatch::State {
   std::function<void(SessionEndCause)> onEnd;
   std::unique_ptr<QSocketNotifier> notifier;
   QMetaObject::Connection commit;
-  struct sigaction previous[std::size(kWatchedSignals)] {};
+  struct sigaction previous[std::size(kWatchedSignals)]{};
   bool ended = false;
 
   void End(SessionEndCause cause) {
@@ -95,9 +95,8 @@ SessionEndWatch::SessionEndWatch(std::function<void(SessionEndCause)> onEnd) : s
   }
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     State* state = state_;
-    state_->commit = QObject::connect(app, &QGuiApplication::commitDataRequest, app, [state](QSessionManager&) {
-      state->End(SessionEndCause::SessionManager);
-    });
+    state_->commit = QObject::connect(app, &QGuiApplication::commitDataRequest, app,
+                                      [state](QSessionManager&) { state->End(SessionEndCause::SessionManager); });
   }
   static const bool registered = std::atexit(OnExit) == 0;
   (void)registered;

@@ -1,7 +1,7 @@
 #include "platform/desktop/atomic_file.h"
 
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -287,7 +287,7 @@ FileWriteResult WriteInPlace(const std::string& target, const struct stat& old, 
   if (!before.ok) return {false, before.error};
   const std::string backup = FolderPrefix(target) + "." + NameOf(target).substr(0, 200) + ".tarvo-backup";
   // A copy left by a save that was cut short may be the only whole one; it is the user's to look at first.
-  if (struct stat left {}; lstat(backup.c_str(), &left) == 0) {
+  if (struct stat left{}; lstat(backup.c_str(), &left) == 0) {
     return {false, "An earlier save of this file was cut short; its old content is kept in " + backup +
                        ". Move that file away to save again."};
   }
@@ -315,8 +315,7 @@ FileWriteResult WriteInPlace(const std::string& target, const struct stat& old, 
     return fsync(file.get()) == 0 ? 0 : errno;
   };
   if (const int error = put(bytes); error != 0) {
-    if (put(before.bytes) != 0)
-      return {false, ErrnoText(error) + " The old content is kept in " + backup + "."};
+    if (put(before.bytes) != 0) return {false, ErrnoText(error) + " The old content is kept in " + backup + "."};
     unlink(backup.c_str());
     return {false, ErrnoText(error)};
   }

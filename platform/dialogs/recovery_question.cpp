@@ -28,8 +28,8 @@ RecoveryAnswer AskToRestoreRecoveryCopy(HWND owner, const std::string& startFile
                 .arg(DecodeBytes(startFile), when);
   const std::vector<std::string> buttons = {EncodeText(Tr("&Restore")), EncodeText(Tr("&Discard")),
                                             EncodeText(Tr("Ask &later"))};
-  const int chosen = ChooseButton(owner, EncodeText(text), EncodeText(Tr("Unsaved changes")), MB_ICONQUESTION,
-                                  buttons, 0, 2);
+  const int chosen =
+      ChooseButton(owner, EncodeText(text), EncodeText(Tr("Unsaved changes")), MB_ICONQUESTION, buttons, 0, 2);
   switch (chosen) {
     case 0:
       return RecoveryAnswer::Restore;

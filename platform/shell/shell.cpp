@@ -250,7 +250,7 @@ namespace {
 
 // As SpawnDetached, without waiting for the exec: the slot keeps what the child reads until then.
 StartAnswer IssueDetached(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-                       StrvPtr env, StartContext& ctx) {
+                          StrvPtr env, StartContext& ctx) {
   PendingStarts::Batch& batch = *ctx.batch;
   if (!batch.signalsRead) {
     batch.resetSignals = SignalsToReset();
@@ -279,7 +279,7 @@ StartAnswer IssueDetached(const std::string& program, const std::string& argv0, 
 // `argv0` is the program's name as written; `program` the file that runs. The program gets a session of its own,
 // stdin on /dev/null, no descriptor beyond stderr, every signal at its default and none blocked.
 StartAnswer SpawnDetached(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-                       StartContext& ctx) {
+                          StartContext& ctx) {
   std::vector<gchar*> argv;
   argv.push_back(const_cast<gchar*>(argv0.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<gchar*>(a.c_str()));

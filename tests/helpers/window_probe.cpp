@@ -108,7 +108,9 @@ int main(int argc, char** argv) {
       if (state != Qt::WindowMinimized || restoreMinimized == 0) return;
       --restoreMinimized;
       // As a client's own map request: the window manager takes an iconic window that maps itself back to normal.
-      QTimer::singleShot(0, &window, [id = window.winId()] { QProcess::execute("xdotool", {"windowmap", QString::number(id)}); });
+      QTimer::singleShot(0, &window, [id = window.winId()] {
+        QProcess::execute("xdotool", {"windowmap", QString::number(id)});
+      });
     });
   }
 

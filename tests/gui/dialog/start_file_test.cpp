@@ -20,6 +20,7 @@
 #include "dialog/start_file_format.h"
 #include "launch/launch_entry.h"
 #include "platform/desktop/atomic_file.h"
+#include "platform/desktop/recovery_copy.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/shell/shell.h"
 #include "support/dialog_fixture.h"
@@ -681,8 +682,7 @@ TEST_F(StartFileTest, FailedSilentSaveOfCheckMarksKeepsTheWindowOpen) {
 // the copy, Discard removes it, Restore shows its list as unsaved changes.
 TEST_F(StartFileTest, SessionEndNeverWritesOverAnotherProgramsChange) {
   const fs::path file = root_ / "shared.STR";
-  const std::string loaded =
-      FormatStartFile(false, {EntryItem("/bin/a", "/", false), EntryItem("/bin/b", "/", false)});
+  const std::string loaded = FormatStartFile(false, {EntryItem("/bin/a", "/", false), EntryItem("/bin/b", "/", false)});
   const std::string theirs = loaded + "\r\n" + EntryItem("/bin/theirs", "/", false);
   WriteBytes(file, loaded);
   Start(file.string());
@@ -709,4 +709,16 @@ TEST_F(StartFileTest, SessionEndNeverWritesOverAnotherProgramsChange) {
   Start(file.string());
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(RecoveryCopies().empty());
+}
+
+// A list that had no file when the session ended is offered when the program starts without one.
+TEST_F(StartFileTest, KeptListWithoutAFileIsOfferedAtAStartWithoutOne) {
+  ASSERT_TRUE(WriteRecoveryCopy("", FormatStartFile(false, {EntryItem("/bin/kept", "/", true)})).ok);
+  boxes.clear();
+  answers.push_back(0);  // Restore
+  StartProgram("");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("never saved"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(dialog->ProgramList->GetCount(), 1);
+  EXPECT_EQ(dialog->ListChanged, 1);
 }

@@ -344,7 +344,8 @@ struct Access {
 
 Access AccessOf(const fs::path& file) {
   const QString path = QString::fromStdString(file.string());
-  return {Tool("getfacl", {"-c", path}), Tool("getfattr", {"-d", "-m", "^(user|security)\\.", "--absolute-names", path}),
+  return {Tool("getfacl", {"-c", path}),
+          Tool("getfattr", {"-d", "-m", "^(user|security)\\.", "--absolute-names", path}),
           Tool("stat", {"-c", "%A %u %g %h", path}), Tool("stat", {"-c", "%i", path})};
 }
 
@@ -378,8 +379,9 @@ TEST_F(SessionEndTest, ASaveKeepsTheFilesAccess) {
     fs::remove(other);
     fs::remove(file);
     WriteBytes(file, List());
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                              fs::perms::others_read, fs::perm_options::replace);
+    fs::permissions(file,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
     const QString path = QString::fromStdString(file.string());
     if (!c.setfacl.isEmpty()) {
       ASSERT_EQ(QProcess::execute("setfacl", c.setfacl + QStringList{path}), 0);

@@ -420,7 +420,7 @@ class WindowStateTest : public testing::Test {
   }
 
   QTemporaryDir home_;
-  std::vector<std::string> serverArguments_;  // for Xvfb, set before SetUp
+  std::vector<std::string> serverArguments_;                              // for Xvfb, set before SetUp
   std::vector<std::string> windowManager_ = {"openbox", "--sm-disable"};  // set before SetUp
   std::optional<XServer> server_;
   std::vector<pid_t> probes_;
@@ -965,12 +965,11 @@ TEST_P(KeptStateTest, AStateCountsOnlyWhenItHolds) {
   EXPECT_EQ(ReadFile(errors).find("did not stay minimized") != std::string::npos, c.exitCode == 4) << ReadFile(errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WindowManagers, KeptStateTest,
-    testing::Values(KeptStateCase{"OpenboxKeeps", "openbox", 0, 0, true},
-                    KeptStateCase{"OpenboxRestoredOnce", "openbox", 1, 0, true},
-                    KeptStateCase{"OpenboxRestoredAlways", "openbox", 100, 4, false},
-                    KeptStateCase{"Fvwm3Keeps", "fvwm3", 0, 0, true},
-                    KeptStateCase{"Fvwm3RestoredOnce", "fvwm3", 1, 0, true},
-                    KeptStateCase{"Fvwm3RestoredAlways", "fvwm3", 100, 4, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WindowManagers, KeptStateTest,
+                         testing::Values(KeptStateCase{"OpenboxKeeps", "openbox", 0, 0, true},
+                                         KeptStateCase{"OpenboxRestoredOnce", "openbox", 1, 0, true},
+                                         KeptStateCase{"OpenboxRestoredAlways", "openbox", 100, 4, false},
+                                         KeptStateCase{"Fvwm3Keeps", "fvwm3", 0, 0, true},
+                                         KeptStateCase{"Fvwm3RestoredOnce", "fvwm3", 1, 0, true},
+                                         KeptStateCase{"Fvwm3RestoredAlways", "fvwm3", 100, 4, false}),
+                         [](const auto& info) { return std::string(info.param.name); });

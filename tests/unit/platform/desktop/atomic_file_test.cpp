@@ -2,8 +2,8 @@
 #include "support/file_bytes.h"
 #include "support/tiny_disk.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
