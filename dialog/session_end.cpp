@@ -6,6 +6,7 @@
 #include "controls/qel_check_list.h"
 #include "dialog/start_file_format.h"
 #include "dialog/tarvo_dialog.h"
+#include "platform/base/translation.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/desktop/file_stamp.h"
 #include "platform/desktop/recovery_copy.h"
@@ -15,14 +16,7 @@
 namespace {
 
 // Nobody is at the window, so what happened goes to standard error, where a session's log keeps it.
-void Notice(const std::string& text) {
-  const std::string line = "tarvo: " + text + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
-std::string Named(const std::string& startFile) {
-  return startFile.empty() ? std::string("the list that was never saved") : "the Start File " + startFile;
-}
+void Notice(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 }  // namespace
 
@@ -37,25 +31,42 @@ LRESULT tarvoTDLGClient::EvEndSession(WPARAM ending, LPARAM) {
     if (CompareWithStamp(StartFileName, StartFileStamp) != FileSinceStamp::Changed) {
       const FileWriteResult written = WriteWholeFile(StartFileName, bytes);
       if (written.ok) {
-        const std::string unmarked = UpdateTrustMarkAfterSave(StartFileName, SaveTarget::OpenFile, true);
-        if (!unmarked.empty()) Notice(unmarked);
-        AfterSave(true, bytes);
+        const std::string problem = AfterSave(StartFileName, SaveTarget::OpenFile, true, bytes);
+        if (!problem.empty()) Notice("tarvo: " + problem + "\n");
         return 0;
       }
-      Notice("cannot save the check marks of " + StartFileName + ": " + written.error);
+      Notice(Substitute(Translate("SessionEnd", "tarvo: cannot save the check marks of %1: %2\n"),
+                        {StartFileName, written.error}));
     } else {
-      Notice("the Start File " + StartFileName +
-             " was changed by another program; its check marks are not saved "
-             "over it");
+      Notice(Substitute(Translate("SessionEnd",
+                                  "tarvo: the Start File %1 was changed by another program; its check "
+                                  "marks are not saved over it\n"),
+                        {StartFileName}));
     }
   }
   const FileWriteResult kept = WriteRecoveryCopy(StartFileName, bytes);
-  if (kept.ok) {
-    Notice("the session ended with unsaved changes to " + Named(StartFileName) + "; they are kept in " +
-           RecoveryCopyPath(StartFileName) + " and offered at its next open");
+  const std::string copy = RecoveryCopyPath(StartFileName);
+  if (kept.ok && !StartFileName.empty()) {
+    Notice(Substitute(Translate("SessionEnd",
+                                "tarvo: the session ended with unsaved changes to the Start File %1; "
+                                "they are kept in %2 and offered at its next open\n"),
+                      {StartFileName, copy}));
+  } else if (kept.ok) {
+    Notice(Substitute(Translate("SessionEnd",
+                                "tarvo: the session ended with unsaved changes to a list that was "
+                                "never saved; they are kept in %1 and offered at the next start "
+                                "without a Start File\n"),
+                      {copy}));
+  } else if (!StartFileName.empty()) {
+    Notice(Substitute(Translate("SessionEnd",
+                                "tarvo: the session ended with unsaved changes to the Start File %1, "
+                                "which cannot be kept: %2\n"),
+                      {StartFileName, kept.error}));
   } else {
-    Notice("the session ended with unsaved changes to " + Named(StartFileName) +
-           ", which cannot be kept: " + kept.error);
+    Notice(Substitute(Translate("SessionEnd",
+                                "tarvo: the session ended with unsaved changes to a list that was "
+                                "never saved, which cannot be kept: %1\n"),
+                      {kept.error}));
   }
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "platform/application/deferred_icons_p.h"
 #include "platform/application/display.h"
 #include "platform/application/session_end_p.h"
+#include "platform/desktop/translation.h"
 #include "platform/drawing/text_codec_p.h"
 
 namespace {
@@ -70,6 +71,8 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
     Qt->app = std::make_unique<QApplication>(Qt->argc, Qt->argv.data());
   }
   ReleaseDisplayProbe();
+  // Qt's own buttons and dialogs (Yes, No, the file dialog) in the language of ours.
+  InstallTranslations();
   if (static bool filtering = false; !filtering) {
     gQtMessages = qInstallMessageHandler(DropOffscreenSizeHintWarning);
     filtering = true;

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/base/translation.h"
 #include "platform/base/xmsg.h"
 #include "platform/controls/native_controls_p.h"
 #include "platform/dialogs/drag_drop_p.h"
@@ -124,6 +125,8 @@ class DialogWindow : public QFrame, public TNativeWindow {
   struct TPlaced {
     QWidget* widget;
     const TControlTemplate* control;
+    // What the layout last put in the control for its template text; a text the program set since stays.
+    QString shown = QString();
   };
 
   // The controls in template order, placed from now on by Layout.
@@ -134,8 +137,10 @@ class DialogWindow : public QFrame, public TNativeWindow {
   }
 
   // Places the dialog and its controls from the template in the base units of the dialog's font, grown where a
-  // control's text would not fit its place: the fonts of a Linux desktop are wider than the template's, and the
-  // controls of its styles take more room around their texts.
+  // control's template text would not fit its place: the fonts of a Linux desktop are wider than the template's,
+  // and the controls of its styles take more room around their texts. The English text is the measure, so the
+  // dialog has the same size in every language; a translation too long for its place is cut with an ellipsis and
+  // shown whole in the control's tip.
   void Layout() {
     if (!Template) return;
     BaseUnits units = DialogBaseUnits(font());
@@ -143,7 +148,15 @@ class DialogWindow : public QFrame, public TNativeWindow {
       PlaceAt(units);
       double x = units.x;
       for (const TPlaced& p : Placed) {
-        const TextFit fit = FitOf(p.widget);
+        TextFit fit = FitOf(p.widget);
+        const QFontMetrics fm = p.widget->fontMetrics();
+        if (HasTemplateText(p)) {
+          fit.need = fm.horizontalAdvance(QString::fromUtf8(p.control->text));
+        } else if (const QStringList english = p.widget->property(kLayoutTextsProperty).toStringList();
+                   !english.isEmpty()) {
+          fit.need = 0;
+          for (const QString& text : english) fit.need = std::max(fit.need, fm.horizontalAdvance(text));
+        }
         if (fit.need <= fit.room || p.control->cx <= 0) continue;
         const int chrome = p.widget->width() - fit.room;
         x = std::max(x, 4.0 * (fit.need + chrome) / p.control->cx);
@@ -151,6 +164,7 @@ class DialogWindow : public QFrame, public TNativeWindow {
       if (x <= units.x) break;
       units.x = x;
     }
+    for (TPlaced& p : Placed) FitTemplateText(p);
   }
 
   int DefaultId = IDOK;
@@ -254,6 +268,40 @@ class DialogWindow : public QFrame, public TNativeWindow {
       DeliverDrop(Handle(), files);
       delete files;
     });
+  }
+
+  static bool HasTemplateText(const TPlaced& p) { return p.control->text && *p.control->text; }
+
+  static QString TextOf(QWidget* w) {
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+    if (auto* group = qobject_cast<QGroupBox*>(w)) return group->title();
+    return QString();
+  }
+
+  static void SetTextOf(QWidget* w, const QString& text) {
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
+    if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);
+    if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(text);
+  }
+
+  // The control's translated template text, whole where it fits its place, else cut at the end with an ellipsis
+  // and given whole as the control's tip and accessible name.
+  static void FitTemplateText(TPlaced& p) {
+    if (!HasTemplateText(p)) return;
+    const QString current = TextOf(p.widget);
+    if (!p.shown.isNull() && current != p.shown) return;
+    const QString whole = QCoreApplication::translate("Dialog", p.control->text);
+    SetTextOf(p.widget, whole);
+    const TextFit fit = FitOf(p.widget);
+    if (fit.need > fit.room) {
+      SetTextOf(p.widget, p.widget->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(fit.room, 0)));
+      p.widget->setToolTip(whole);
+      if (p.widget->accessibleName().isEmpty()) p.widget->setAccessibleName(whole);
+    } else if (!p.shown.isNull() && p.shown != whole) {
+      p.widget->setToolTip(QString());
+    }
+    p.shown = TextOf(p.widget);
   }
 
   void PlaceAt(const BaseUnits& units) {
@@ -401,7 +449,7 @@ TSize TDialog::GetTemplateSize() const {
 bool TDialog::Create() {
   if (HWindow) return true;
   const TDialogTemplate* t = FindDialogResource(ResId);
-  if (!t) throw xmsg("The dialog resource " + std::to_string(ResId) + " is missing.");
+  if (!t) throw xmsg(Substitute(Translate("Dialog", "The dialog resource %1 is missing."), {std::to_string(ResId)}));
 
   QWidget* parentWidget = Parent ? WidgetOf(Parent->HWindow) : nullptr;
   auto* window = new DialogWindow(parentWidget, Parent ? Parent->HWindow : nullptr, Attr.Id);

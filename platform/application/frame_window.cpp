@@ -1,6 +1,7 @@
 #include "platform/application/frame_window.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLayout>
 #include <QMainWindow>
@@ -64,13 +65,13 @@ class FrameWindow : public QMainWindow, public TNativeWindow {
 
   void BuildMenu(const TMenuTemplate& menu) {
     for (const TMenuItemTemplate& popup : menu.items) {
-      QMenu* m = menuBar()->addMenu(DecodeBytes(popup.text));
+      QMenu* m = menuBar()->addMenu(QCoreApplication::translate("Menu", popup.text));
       for (const TMenuItemTemplate& item : popup.popup) {
         if (!item.text) {
           m->addSeparator();
           continue;
         }
-        QAction* action = m->addAction(DecodeBytes(item.text));
+        QAction* action = m->addAction(QCoreApplication::translate("Menu", item.text));
         action->setData(item.command);
         action->setEnabled(!item.grayed);
         const UINT command = static_cast<UINT>(item.command);

@@ -46,6 +46,9 @@ class TComboBox : public TControl {
 
   int GetCount();
   int AddString(std::string_view text);
+  // Adds an item shown as `text`, the translation of its English `source`. The dialog's layout measures the
+  // English text, so the dialog keeps its size in every language.
+  int AddString(std::string_view text, std::string_view source);
   void ClearList();
   int GetSelIndex();
   // Selects without notifying the parent.

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,10 +21,16 @@ namespace {
 const std::string& TextArg(LPARAM lParam) { return *reinterpret_cast<const std::string*>(lParam); }
 std::string& TextResult(LPARAM lParam) { return *reinterpret_cast<std::string*>(lParam); }
 
+// A template's text in the user's language; the templates mark their texts in the context "Dialog".
+QString TemplateText(const TControlTemplate& t) {
+  if (!t.text || !*t.text) return QString();
+  return QCoreApplication::translate("Dialog", t.text);
+}
+
 class PushButtonWindow : public QPushButton, public TNativeWindow {
  public:
   PushButtonWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
-      : QPushButton(DecodeBytes(t.text), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_BTN) {
+      : QPushButton(TemplateText(t), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_BTN) {
     setAutoDefault(false);
     setDefault(t.kind == TControlClass::DefPushButton);
     connect(this, &QPushButton::clicked, this, [this] { NotifyParent(BN_CLICKED); });
@@ -36,7 +43,7 @@ class PushButtonWindow : public QPushButton, public TNativeWindow {
 class CheckBoxWindow : public QCheckBox, public TNativeWindow {
  public:
   CheckBoxWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
-      : QCheckBox(DecodeBytes(t.text), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_BTN) {
+      : QCheckBox(TemplateText(t), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_BTN) {
     if (t.style & BS_LEFTTEXT) setLayoutDirection(Qt::RightToLeft);
     // The template leaves little room between the box and its text.
     setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
@@ -239,6 +246,7 @@ class ComboBoxWindow : public QComboBox, public TNativeWindow {
       case CB_RESETCONTENT:
         Items.clear();
         clear();
+        setProperty(kLayoutTextsProperty, QVariant());
         return 0;
       case CB_SHOWDROPDOWN:
         if (wParam)
@@ -261,7 +269,7 @@ class ComboBoxWindow : public QComboBox, public TNativeWindow {
 class StaticWindow : public QLabel, public TNativeWindow {
  public:
   StaticWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
-      : QLabel(DecodeBytes(t.text), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_STATIC) {
+      : QLabel(TemplateText(t), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_STATIC) {
     setAlignment(((t.style & SS_RIGHT) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
   }
@@ -286,7 +294,7 @@ class StaticWindow : public QLabel, public TNativeWindow {
 class GroupBoxWindow : public QGroupBox, public TNativeWindow {
  public:
   GroupBoxWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
-      : QGroupBox(DecodeBytes(t.text), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_STATIC) {
+      : QGroupBox(TemplateText(t), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_STATIC) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
   }

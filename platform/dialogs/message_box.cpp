@@ -82,7 +82,7 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
   QWidget* parent = WidgetOf(owner);
   QMessageBox box(parent ? parent->window() : nullptr);
   box.setWindowTitle(TitleText(caption));
-  box.setText(WithPathBreaks(DecodeBytes(text)));
+  box.setText(WithPathBreaks(DecodeMessage(text)));
   box.setTextFormat(Qt::PlainText);
   SetIcon(box, type);
   switch (type & 0x0F) {
@@ -125,7 +125,7 @@ int ChooseButton(HWND owner, std::string_view text, std::string_view caption, UI
   QWidget* parent = WidgetOf(owner);
   QMessageBox box(parent ? parent->window() : nullptr);
   box.setWindowTitle(TitleText(caption));
-  box.setText(WithPathBreaks(DecodeBytes(text)));
+  box.setText(WithPathBreaks(DecodeMessage(text)));
   box.setTextFormat(Qt::PlainText);
   SetIcon(box, type);
   std::vector<QPushButton*> made;

@@ -1,6 +1,7 @@
 #include "platform/dialogs/start_progress.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
@@ -17,7 +18,7 @@
 struct StartProgressWindow::Window : QWidget {
   Window() {
     setObjectName(QStringLiteral("StartProgress"));
-    setWindowTitle(QStringLiteral("Starting"));
+    setWindowTitle(QCoreApplication::translate("StartProgress", "Starting"));
     step = new QLabel(this);
     step->setTextFormat(Qt::PlainText);
     step->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
@@ -28,7 +29,7 @@ struct StartProgressWindow::Window : QWidget {
     status->setObjectName(QStringLiteral("status"));
     status->setTextFormat(Qt::PlainText);
     status->hide();
-    cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel = new QPushButton(QCoreApplication::translate("StartProgress", "Cancel"), this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(step);
     layout->addWidget(bar);
@@ -98,7 +99,8 @@ bool StartProgressWindow::Wait(const std::string& what, int seconds, const std::
       loop.quit();
       return;
     }
-    w.left->setText(label + QStringLiteral(": %1 s left").arg((remaining + 999) / 1000));
+    w.left->setText(QCoreApplication::translate("StartProgress", "%1: %2 s left")
+                        .arg(label, QString::number((remaining + 999) / 1000)));
   };
   QTimer timer;
   timer.setInterval(100);

@@ -80,4 +80,16 @@ TEST(MessageBoxTest, LongPathsWrapAndShowWhole) {
   EXPECT_EQ(ShowAndRead(shortText).text.toStdString(), shortText);
 }
 
+// A translated message holds letters beyond ASCII as UTF-8 and may name a path in Windows-1252: both read right.
+TEST(MessageBoxTest, TranslatedWordsAndAWindows1252PathReadTogether) {
+  const Shown shown = ShowAndRead(
+      "Die Startdatei kann nicht ge\xC3\xB6"
+      "ffnet werden:\n/tmp/Caf\xE9 \x80.str");
+  EXPECT_EQ(shown.text,
+            QString::fromUtf8("Die Startdatei kann nicht ge\u00f6ffnet werden:\n/tmp/Caf\u00e9 \u20ac.str"));
+  // Bytes that only look like UTF-8 in part stay Windows-1252 byte by byte.
+  EXPECT_EQ(ShowAndRead("\xC3 \xE2\x82 \xED\xA0\x80").text,
+            QString::fromUtf8("\u00c3 \u00e2\u201a \u00ed\u00a0\u20ac"));
+}
+
 }  // namespace
