@@ -27,8 +27,20 @@ constexpr TControlTemplate kDialog2000Controls[] = {
     {PushButton, 103, TARVO_TRANSLATE_NOOP("Dialog", "Start"), 256, 108, 33, 14, WS_TABSTOP},
 };
 
+// The fields and the combo box are named by the labels beside them; the list and the move buttons, whose texts read
+// as "less than" and "greater than", by names of their own.
+constexpr TControlAccessTemplate kDialog2000Access[] = {
+    {109, "Applications:"},
+    {111, "Start from folder:"},
+    {106, "Start as:"},
+    {102, nullptr, TARVO_TRANSLATE_NOOP("Dialog", "Programs List")},
+    {107, nullptr, TARVO_TRANSLATE_NOOP("Dialog", "Move up"), TARVO_TRANSLATE_NOOP("Dialog", "Move entry up")},
+    {108, nullptr, TARVO_TRANSLATE_NOOP("Dialog", "Move down"), TARVO_TRANSLATE_NOOP("Dialog", "Move entry down")},
+};
+
 constexpr TDialogTemplate kDialogs[] = {
-    {2000, "QelZentrolo", "Dialog Client", "MS Sans Serif", 8, 12, 31, 317, 239, 100, kDialog2000Controls},
+    {2000, "QelZentrolo", "Dialog Client", "MS Sans Serif", 8, 12, 31, 317, 239, 100, kDialog2000Controls,
+     kDialog2000Access},
 };
 
 constexpr TMenuItemTemplate kFileMenu[] = {

@@ -144,6 +144,17 @@ Ihre Einträge werden dieses Mal gestartet.</translation>
     </message>
 </context>
 <context>
+    <name>CheckList</name>
+    <message>
+        <source>Start as: %1</source>
+        <translation>Starten als: %1</translation>
+    </message>
+    <message>
+        <source>Start from folder: %1, start as: %2</source>
+        <translation>Startordner: %1, starten als: %2</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>unknown option &apos;%1&apos;</source>
@@ -308,6 +319,22 @@ Datei &gt; Bei der Anmeldung starten startet die geöffnete Startdatei mit --run
     <message>
         <source>Start</source>
         <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Move entry up</source>
+        <translation>Eintrag nach oben schieben</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Move entry down</source>
+        <translation>Eintrag nach unten schieben</translation>
     </message>
 </context>
 <context>

@@ -144,6 +144,17 @@ Ses entrées sont lancées cette fois-ci.</translation>
     </message>
 </context>
 <context>
+    <name>CheckList</name>
+    <message>
+        <source>Start as: %1</source>
+        <translation>Lancer en&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Start from folder: %1, start as: %2</source>
+        <translation>Dossier de départ&#xa0;: %1, lancer en&#xa0;: %2</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>unknown option &apos;%1&apos;</source>
@@ -308,6 +319,22 @@ Fichier &gt; Lancer à l&apos;ouverture de session lance le fichier de démarrag
     <message>
         <source>Start</source>
         <translation>Lancer</translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation>Monter</translation>
+    </message>
+    <message>
+        <source>Move entry up</source>
+        <translation>Monter l&apos;entrée</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>Descendre</translation>
+    </message>
+    <message>
+        <source>Move entry down</source>
+        <translation>Descendre l&apos;entrée</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "platform/application/application.h"
 
 #include <unistd.h>
+#include <QAccessibleApplication>
 #include <QApplication>
 #include <QIcon>
 #include <QStyleFactory>
@@ -31,6 +32,21 @@ void DropOffscreenSizeHintWarning(QtMsgType type, const QMessageLogContext& cont
       QGuiApplication::platformName() == QLatin1String("offscreen"))
     return;
   if (gQtMessages) gQtMessages(type, context, message);
+}
+
+// The application as a screen reader announces it: "Tarvo". The application name stays "Tarvo!", the window class
+// the desktop entry matches.
+class ApplicationAccessible : public QAccessibleApplication {
+ public:
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return QStringLiteral("Tarvo");
+    return QAccessibleApplication::text(t);
+  }
+};
+
+QAccessibleInterface* ApplicationFactory(const QString&, QObject* object) {
+  if (object && object == QCoreApplication::instance()) return new ApplicationAccessible;
+  return nullptr;
 }
 
 }  // namespace
@@ -81,6 +97,10 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
   // The window's class on X11 is the application name ("Tarvo!", the desktop entry's StartupWMClass); Wayland
   // compositors match windows to the entry by this id instead.
   QApplication::setDesktopFileName(QStringLiteral("tarvo"));
+  if (static bool announced = false; !announced) {
+    QAccessible::installFactory(ApplicationFactory);
+    announced = true;
+  }
   QApplication::setQuitOnLastWindowClosed(false);
   // Over the style Qt chose (the desktop's, or one the user asked for), made afresh: the application deletes the
   // style it replaces.

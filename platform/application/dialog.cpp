@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOption>
@@ -22,6 +23,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/base/translation.h"
@@ -36,16 +38,11 @@
 
 namespace {
 
-// "MS Sans Serif" 8 pt where it is installed, otherwise the desktop's sans-serif at 8 pt.
-// Asking the database for the family costs little; matching a font that is not there (QFontInfo) loads a font
-// engine and the system's whole fallback list first.
-QFont DialogFont(const TDialogTemplate& t) {
+// The desktop's font, family and size, as the menus and boxes get it (qt6ct, the GTK font through the platform
+// theme, KDE's settings); the dialog units follow it, so the layout grows with it.
+QFont DialogFont(const TDialogTemplate&) {
   FinishFontWarmUp();  // the first font the program asks for
-  const QString family = QString::fromLatin1(t.fontName);
-  if (QFontDatabase::hasFamily(family)) return QFont(family, t.fontPoints);
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setPointSize(t.fontPoints);
-  return font;
+  return QApplication::font();
 }
 
 // Pixels per four horizontal and per eight vertical dialog units. They are whole numbers as the font gives them,
@@ -180,6 +177,10 @@ class DialogWindow : public QFrame, public TNativeWindow {
       return event->type() == QEvent::KeyPress && DialogKey(receiver, static_cast<QKeyEvent*>(event));
     switch (event->type()) {
       case QEvent::FontChange:
+        // A control with a style sheet of its own takes no font from its parent; it is given the dialog's.
+        for (const TPlaced& p : Placed) {
+          if (!p.widget->styleSheet().isEmpty()) p.widget->setFont(font());
+        }
         Layout();
         break;
       case QEvent::Show:
@@ -214,6 +215,9 @@ class DialogWindow : public QFrame, public TNativeWindow {
         key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (key->key() == Qt::Key_Backtab || plainTab) {
       return MoveFocus(control, plainTab && !(key->modifiers() & Qt::ShiftModifier));
+    }
+    if (key->key() == Qt::Key_F6 && !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+      return SwitchToList(control);
     }
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -334,6 +338,34 @@ class DialogWindow : public QFrame, public TNativeWindow {
     return true;
   }
 
+  // F6 and Shift+F6 take the focus to the dialog's list box, which is no tab stop, and from it back to the control
+  // it came from (or the first tab stop); the Tab cycle stays as the template has it.
+  bool SwitchToList(QObject* from) {
+    const auto isList = [](const TPlaced& p) { return p.control->kind == TControlClass::ListBox; };
+    const auto list = std::find_if(Placed.begin(), Placed.end(), isList);
+    if (list == Placed.end() || !list->widget->isVisible() || !list->widget->isEnabled()) return false;
+    QWidget* target = nullptr;
+    auto* fromWidget = qobject_cast<QWidget*>(from);
+    if (fromWidget && (fromWidget == list->widget || list->widget->isAncestorOf(fromWidget))) {
+      target = BeforeList;
+      if (!target || !target->isVisible() || !target->isEnabled() || target->window() != window()) {
+        for (const TPlaced& p : Placed) {
+          if ((p.control->style & WS_TABSTOP) && p.widget->isVisible() && p.widget->isEnabled()) {
+            target = p.widget;
+            break;
+          }
+        }
+      }
+    } else {
+      BeforeList = fromWidget;
+      target = list->widget;
+    }
+    if (!target) return true;
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    target->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+
   bool HoldFirstExpose() {
     if (NcPainted || !Surface->isExposed()) return false;
     if (HoldingExpose) return true;
@@ -366,6 +398,7 @@ class DialogWindow : public QFrame, public TNativeWindow {
   bool HoldingExpose = false;
   const TDialogTemplate* Template = nullptr;
   std::vector<TPlaced> Placed;
+  QPointer<QWidget> BeforeList;  // where F6 took the focus to the list from
 };
 
 double Luminance(const QColor& c) {
@@ -420,6 +453,34 @@ void ApplyControlColor(HWND dialog, QWidget* widget, HWND control) {
   if (type != CTLCOLOR_DLG) widget->setAutoFillBackground(mode == OPAQUE && type != CTLCOLOR_STATIC);
 }
 
+// Names the controls (their widgets in template order) for assistive technology as the template says: a label
+// becomes the buddy of its control, which Qt then names by it; a name or description of its own is set on the
+// control.
+void NameControls(const TDialogTemplate& t, const std::vector<QWidget*>& widgets) {
+  const auto widgetWhere = [&](auto matches) -> QWidget* {
+    for (std::size_t i = 0; i < t.controls.size() && i < widgets.size(); ++i) {
+      if (matches(t.controls[i])) return widgets[i];
+    }
+    return nullptr;
+  };
+  for (const TControlAccessTemplate& a : t.access) {
+    QWidget* control = widgetWhere([&](const TControlTemplate& c) { return c.id == a.id; });
+    if (!control) continue;
+    if (a.label) {
+      auto* label = qobject_cast<QLabel*>(widgetWhere([&](const TControlTemplate& c) {
+        return c.kind == TControlClass::Static && c.text && std::strcmp(c.text, a.label) == 0;
+      }));
+      if (label) {
+        label->setBuddy(control);
+        // A combo box reads as its current text where it has no name of its own.
+        control->setAccessibleName(label->text());
+      }
+    }
+    if (a.name) control->setAccessibleName(QString::fromStdString(Translate("Dialog", a.name)));
+    if (a.description) control->setAccessibleDescription(QString::fromStdString(Translate("Dialog", a.description)));
+  }
+}
+
 }  // namespace
 
 const TResponseEntry TDialog::Responses[] = {
@@ -453,8 +514,8 @@ bool TDialog::Create() {
 
   QWidget* parentWidget = Parent ? WidgetOf(Parent->HWindow) : nullptr;
   auto* window = new DialogWindow(parentWidget, Parent ? Parent->HWindow : nullptr, Attr.Id);
+  // Not set on the window: it inherits the application's font, and follows it when the desktop's font changes.
   const QFont font = DialogFont(*t);
-  window->setFont(font);
   window->setWindowTitle(TitleText(t->caption));
   window->setObjectName(QString::fromLatin1(GetClassName()));
   const BaseUnits units = DialogBaseUnits(font);
@@ -479,6 +540,9 @@ bool TDialog::Create() {
     placed.push_back({w, &c});
   }
   window->Place(*t, std::move(placed));
+  std::vector<QWidget*> widgets;
+  for (auto& [w, handle] : controls) widgets.push_back(w);
+  NameControls(*t, widgets);
 
   // Child objects take over their controls.
   for (TWindow* child : Children()) {
@@ -512,3 +576,25 @@ void TDialog::Destroy(int retVal) {
 
 void TDialog::CmOk() { CloseWindow(IDOK); }
 void TDialog::CmCancel() { CloseWindow(IDCANCEL); }
+
+void FitToScreen(QWidget* window, QWidget* client) {
+  const QScreen* screen = window->screen();
+  if (!screen || !client) return;
+  const QRect area = screen->availableGeometry();
+  for (int step = 0; step < 40; ++step) {
+    window->adjustSize();
+    // The desktop's frame around the window: a title bar of about two lines of text and thin edges.
+    const int title = 2 * QFontMetrics(QApplication::font()).height();
+    const QSize need = window->sizeHint() + QSize(title / 4, title);
+    if (need.width() <= area.width() && need.height() <= area.height()) return;
+    QFont font = client->font();
+    if (font.pointSizeF() > 0) {
+      if (font.pointSizeF() <= 4) return;
+      font.setPointSizeF(std::max(4.0, font.pointSizeF() * 0.92));
+    } else {
+      if (font.pixelSize() <= 5) return;
+      font.setPixelSize(std::max(5, font.pixelSize() * 92 / 100));
+    }
+    client->setFont(font);
+  }
+}

@@ -18,6 +18,7 @@
 #include "platform/application/application.h"
 #include "platform/application/deferred_icons_p.h"
 #include "platform/application/dialog.h"
+#include "platform/application/screen_fit_p.h"
 #include "platform/dialogs/resource.h"
 #include "platform/drawing/text_codec_p.h"
 #include "platform/window/native_window_p.h"
@@ -181,6 +182,7 @@ bool TFrameWindow::Create() {
   }
   if (ShrinkToClient) window->layout()->setSizeConstraint(QLayout::SetFixedSize);
   window->adjustSize();
+  if (ClientWnd) FitToScreen(window, WidgetOf(ClientWnd->HWindow));
   if (!(Attr.Style & WS_THICKFRAME)) window->setFixedSize(window->sizeHint());
   return true;
 }

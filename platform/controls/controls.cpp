@@ -34,6 +34,12 @@ void TControl::ODASelect(DRAWITEMSTRUCT&) {}
 
 TListBox::TListBox(TWindow* parent, int resId, TModule* module) : TControl(parent, resId, module) {}
 
+TListItemAccess TListBox::DescribeItem(int index) {
+  TListItemAccess access;
+  access.name = GetString(index);
+  return access;
+}
+
 int TListBox::GetCount() { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
 
 int TListBox::GetString(std::string& text, int index) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QValidator>
 #include <algorithm>
 #include <limits>
@@ -38,6 +39,20 @@ class PushButtonWindow : public QPushButton, public TNativeWindow {
 
  protected:
   bool event(QEvent* event) override { return Funnel(this, event) || QPushButton::event(event); }
+
+  // The focused button shows a focus rectangle inside its frame: styles that mark the default button with the
+  // frame they give the focus ("Start all") would otherwise look the same focused or not.
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QStyleOptionButton button;
+    initStyleOption(&button);
+    const QRect inside = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this).adjusted(1, 1, -2, -2);
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(inside);
+  }
 };
 
 class CheckBoxWindow : public QCheckBox, public TNativeWindow {

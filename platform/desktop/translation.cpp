@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTranslator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -26,15 +27,6 @@ std::unique_ptr<QTranslator> LoadFor(const QLocale& locale, const QString& file,
   return translator;
 }
 
-// Looks `source` up in the program's own translation.
-std::string TranslateLoaded(const char* context, const char* source) {
-  if (const auto& ours = Loaded().ours) {
-    const QString text = ours->translate(context, source);
-    if (!text.isEmpty()) return text.toStdString();
-  }
-  return source;
-}
-
 void Uninstall(Translators& t) {
   if (!QCoreApplication::instance()) return;
   if (t.ours) QCoreApplication::removeTranslator(t.ours.get());
@@ -44,20 +36,27 @@ void Uninstall(Translators& t) {
 }  // namespace
 
 bool LoadTranslations(const std::string& folder, std::string_view language) {
-  const QLocale locale =
-      language.empty() ? QLocale::system() : QLocale(QString::fromUtf8(language.data(), qsizetype(language.size())));
+  std::vector<std::string> languages;
+  if (!language.empty()) {
+    languages.emplace_back(language);
+    if (const std::size_t underscore = language.find('_'); underscore != std::string_view::npos)
+      languages.emplace_back(language.substr(0, underscore));
+  }
+  const std::string chosen = LoadTranslationCatalog(folder, languages);
   Translators& t = Loaded();
   Uninstall(t);
-  t.ours = LoadFor(locale, QStringLiteral("tarvo"), QString::fromStdString(folder));
+  t.ours.reset();
+  if (!chosen.empty()) {
+    t.ours = std::make_unique<QTranslator>();
+    if (!t.ours->load(QString::fromStdString(folder + "/tarvo_" + chosen + ".qm"))) t.ours.reset();
+  }
+  // Qt's buttons and dialogs in the language of ours, else in the user's own.
+  const QLocale locale = !chosen.empty()    ? QLocale(QString::fromStdString(chosen))
+                         : language.empty() ? QLocale::system()
+                                            : QLocale(QString::fromUtf8(language.data(), qsizetype(language.size())));
   t.qt = LoadFor(locale, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-  CurrentTranslator() = t.ours ? &TranslateLoaded : nullptr;
   InstallTranslations();
-  return t.ours != nullptr;
-}
-
-std::string TranslationsFolder(const std::string& programFolder) {
-  return programFolder.empty() || programFolder.back() == '/' ? programFolder + "translations"
-                                                              : programFolder + "/translations";
+  return !chosen.empty();
 }
 
 void InstallTranslations() {

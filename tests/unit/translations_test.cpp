@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <cstdlib>
 
 #include <map>
 #include <set>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/desktop/translation.h"
+#include "platform/desktop/translation_catalog.h"
 
 namespace {
 
@@ -139,6 +141,62 @@ TEST(Translate, FollowsTheLoadedLanguage) {
   EXPECT_EQ(Translate("MainDialog", question), question);
   EXPECT_FALSE(LoadTranslations("/nonexistent", "de"));
   EXPECT_EQ(Translate("MainDialog", question), question);
+}
+
+// Which languages the environment asks for, as the program without a window reads it.
+TEST(UserLanguages, FollowTheLanguageListThenTheLocaleOfMessages) {
+  struct Case {
+    const char* language;
+    const char* all;
+    const char* messages;
+    const char* lang;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, "de_DE.UTF-8", {"de_DE", "de"}},
+      {nullptr, nullptr, "fr_CA.UTF-8", "de_DE.UTF-8", {"fr_CA", "fr"}},
+      {nullptr, "fr_FR@euro", "de_DE", "de_DE", {"fr_FR", "fr"}},
+      {"de:fr", nullptr, nullptr, "fr_FR.UTF-8", {"de", "fr", "fr_FR", "fr"}},
+      {nullptr, nullptr, nullptr, "C.UTF-8", {}},
+      {"C", nullptr, nullptr, "de_DE.UTF-8", {}},
+      {nullptr, nullptr, nullptr, nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    const std::pair<const char*, const char*> variables[] = {
+        {"LANGUAGE", c.language}, {"LC_ALL", c.all}, {"LC_MESSAGES", c.messages}, {"LANG", c.lang}};
+    for (const auto& [name, value] : variables) {
+      if (value) {
+        setenv(name, value, 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+    EXPECT_EQ(UserLanguages(), c.expected) << (c.language ? c.language : "") << " " << (c.lang ? c.lang : "");
+  }
+  setenv("LANGUAGE", "en", 1);
+}
+
+// The catalogue is read without the toolkit, as the options answered without a window need it.
+TEST(TranslationCatalog, TranslatesFromTheCompiledFileAlone) {
+  EXPECT_EQ(LoadTranslationCatalog(TARVO_TRANSLATIONS_DIR, {"sv_SE", "sv", "fr_BE", "fr"}), "fr");
+  EXPECT_EQ(Translate("CommandLine", "Try 'tarvo --help' for more information.\n"),
+            "Essayez «\u00a0tarvo --help\u00a0» pour plus d'informations.\n");
+  EXPECT_EQ(Translate("Menu", "&File"), "&Fichier");
+  // The same text in another context is that context's.
+  EXPECT_EQ(Translate("Dialog", "Start all"), "Tout lancer");
+  EXPECT_EQ(Translate("AutoRunTrust", "&Start all"), "&Tout lancer");
+  EXPECT_EQ(Translate("Nowhere", "Start all"), "Start all");
+  EXPECT_EQ(LoadTranslationCatalog(TARVO_TRANSLATIONS_DIR, {"en_GB", "de"}), "");
+  EXPECT_EQ(Translate("Menu", "&File"), "&File");
+  // A file that is no catalogue is passed over.
+  const std::string folder = testing::TempDir() + "/catalogues";
+  QDir().mkpath(QString::fromStdString(folder));
+  QFile bad(QString::fromStdString(folder + "/tarvo_de.qm"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("not a catalogue");
+  bad.close();
+  EXPECT_EQ(LoadTranslationCatalog(folder, {"de"}), "");
+  EXPECT_EQ(Translate("Menu", "&File"), "&File");
 }
 
 }  // namespace

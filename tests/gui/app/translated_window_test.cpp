@@ -48,7 +48,7 @@ const Language kGerman{"de",
                         "Anwendung:", "Startordner:", "Programmliste", "Starten als:", "Starten"},
                        {"&Datei", "Liste", "&Hilfe"},
                        {"Normal", "Minimiert", "Maximiert"},
-                       {"&Ja", "&Nein", "Abbrechen"},
+                       {"&Ja", "&Nein", "&Abbrechen"},  // Cancel with the mnemonic the program gives it
                        "Die Datei wurde geändert. Vor dem Schließen speichern?",
                        "Suchen in:"};
 
@@ -57,7 +57,7 @@ const Language kFrench{"fr",
                         "Applications\u00a0:", "Dossier de départ\u00a0:", "Programmes", "Lancer en\u00a0:", "Lancer"},
                        {"&Fichier", "Liste", "&Aide"},
                        {"Normale", "Réduite", "Agrandie"},
-                       {"&Oui", "&Non", "Annuler"},
+                       {"&Oui", "&Non", "&Annuler"},
                        "Le fichier a été modifié. L'enregistrer avant de fermer\u00a0?",
                        "Voir dans :"};
 

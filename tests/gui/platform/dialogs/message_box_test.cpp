@@ -1,6 +1,7 @@
 // The real message box: a long path in its text wraps, so the box stays on the screen and shows the path whole.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -90,6 +91,30 @@ TEST(MessageBoxTest, TranslatedWordsAndAWindows1252PathReadTogether) {
   // Bytes that only look like UTF-8 in part stay Windows-1252 byte by byte.
   EXPECT_EQ(ShowAndRead("\xC3 \xE2\x82 \xED\xA0\x80").text,
             QString::fromUtf8("\u00c3 \u00e2\u201a \u00ed\u00a0\u20ac"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageBoxButtonsTest, EveryStandardButtonHasAMnemonic) {
+  for (const UINT type : {MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL}) {
+    SCOPED_TRACE(type);
+    QStringList letters;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+      for (QAbstractButton* button : box->buttons()) {
+        const qsizetype amp = button->text().indexOf(QLatin1Char('&'));
+        letters << (amp < 0 ? QString() : button->text().mid(amp + 1, 1).toLower());
+      }
+      box->reject();
+    });
+    MessageBox(nullptr, "?", "Warning", type);
+    ASSERT_FALSE(letters.isEmpty());
+    for (const QString& letter : letters) {
+      EXPECT_FALSE(letter.isEmpty());
+      EXPECT_EQ(letters.count(letter), 1);
+    }
+  }
 }
 
 }  // namespace
