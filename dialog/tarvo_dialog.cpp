@@ -7,6 +7,7 @@
 #include "controls/qel_check_list.h"
 #include "launch/start_entry.h"
 #include "platform/base/translation.h"
+#include "platform/desktop/recovery_copy.h"
 #include "platform/dialogs/drag_drop.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/drawing/gdi.h"
@@ -36,6 +37,7 @@ const TResponseEntry tarvoTDLGClient::Responses[] = {
     EvNotify<&tarvoTDLGClient::CbnShowModeChange>(CBN_SELCHANGE, IDC_SHOWMODE),
     EvMessage<&tarvoTDLGClient::EvCheckClick>(WM_CHECKCLICK),
     EvMessage<&tarvoTDLGClient::EvAskAutoRun>(WM_ASKAUTORUN),
+    EvMessage<&tarvoTDLGClient::EvEndSession>(WM_ENDSESSION),
     EvCommand<&tarvoTDLGClient::CmReadMe>(CM_READ_ME),
     EvCommand<&tarvoTDLGClient::CmCheckAll>(CM_CHECKALL),
     EvCommand<&tarvoTDLGClient::CmUncheckAll>(CM_UNCHECKALL),
@@ -108,6 +110,7 @@ void tarvoTDLGClient::SetupWindow() {
   SendDlgItemMessage(IDC_COMMAND, EM_LIMITTEXT, CommandCapacity);
   SendDlgItemMessage(IDC_FOLDER, EM_LIMITTEXT, FolderCapacity);
   LoadStartFile(Program.StartFileArg);
+  if (Program.StartFileArg.empty()) OfferRecoveryCopy();
 }
 
 HBRUSH tarvoTDLGClient::EvCtlColor(HDC dc, HWND, uint ctlType) {
@@ -200,6 +203,7 @@ void tarvoTDLGClient::CmReadMe() {
 }
 
 bool tarvoTDLGClient::CanClose() {
+  LastSaveFailed = false;
   if (Program.WriteSettings) Program.WriteSettings();
   if (ListChanged == 1) {
     switch (MessageBox(Translate("MainDialog", "File as been changed. Save file before closing?"),
@@ -210,11 +214,17 @@ bool tarvoTDLGClient::CanClose() {
       case IDNO:
         ListChanged = 0;
         ChecksChanged = 0;
+        // The user dropped the changes, a restored copy's among them.
+        if (!StartFileName.empty()) RemoveRecoveryCopy(StartFileName);
         return true;
       default:
         return false;
     }
   }
-  if (ChecksChanged == 1) SaveStartFile(StartFileName);
+  if (ChecksChanged == 1) {
+    SaveStartFile(StartFileName);
+    // A save that failed keeps the window and its marks, so that the user can save them elsewhere.
+    if (LastSaveFailed) return false;
+  }
   return true;
 }

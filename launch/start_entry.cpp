@@ -90,6 +90,12 @@ std::string StartFailureReason(StartFailure failure) {
       return Translate("Launcher", "the command line cannot be read");
     case StartFailure::OutOfMemory:
       return Translate("Launcher", "not enough memory to start it");
+    case StartFailure::TooManyProcesses:
+      return Translate("Launcher", "too many processes are running for this user");
+    case StartFailure::TooManyOpenFiles:
+      return Translate("Launcher", "too many files are open");
+    case StartFailure::PermissionDenied:
+      return Translate("Launcher", "permission denied");
     case StartFailure::NoTerminal:
       return Translate("Launcher", "its application needs a terminal, and none was found");
     case StartFailure::Other:
