@@ -41,7 +41,7 @@ StartOutcome StartEntry(const LaunchEntry& entry, HWND owner) {
 
 IssuedEntryStart IssueEntryStart(const LaunchEntry& entry, HWND owner, PendingStarts& batch,
                                  std::string* enteredFolder) {
-  IssuedEntryStart issued{entry, std::nullopt, std::nullopt};
+  IssuedEntryStart issued;
   if (entry.Command.empty()) return issued;
   if (!enteredFolder) {
     EnterStartFolder(entry);
@@ -62,16 +62,17 @@ IssuedEntryStart IssueEntryStart(const LaunchEntry& entry, HWND owner, PendingSt
   return issued;
 }
 
-CompletedEntryStart CompleteEntryStart(const IssuedEntryStart& issued, const PendingStarts& batch) {
+CompletedEntryStart CompleteEntryStart(const LaunchEntry& entry, const IssuedEntryStart& issued,
+                                       const PendingStarts& batch) {
   if (!issued.opened) return {};
   const StartAnswer opened = batch.Answer(issued.opened->ticket);
   if (opened.code >= 32) return {{opened.code, StartFailure::None}, false};
   if (issued.ran) return {BothCalls(opened, batch.Answer(issued.ran->ticket)), false};
   // The program was found but its exec failed after the batch went on: the command line is run now, alone, from
   // the folder the start was made in.
-  EnterStartFolder(issued.entry);
-  const int show = ShowCommandForShowMode(issued.entry.ShowMode);
-  return {BothCalls(opened, WinExecAnswer(issued.entry.Command.c_str(), show)), true};
+  EnterStartFolder(entry);
+  const int show = ShowCommandForShowMode(entry.ShowMode);
+  return {BothCalls(opened, WinExecAnswer(entry.Command.c_str(), show)), true};
 }
 
 std::string StartFailureReason(StartFailure failure) {

@@ -30,9 +30,12 @@ StartOutcome StartEntry(const LaunchEntry& entry, HWND owner);
 // One entry's start issued into a batch: its calls so far. `opened` is the ShellExecute of the whole command,
 // `ran` the WinExec of the command line when opening already failed at once.
 struct IssuedEntryStart {
-  LaunchEntry entry;
   std::optional<PendingStarts::Issued> opened;  // none for an empty command
   std::optional<PendingStarts::Issued> ran;
+
+  // Whether its outcome is known already and is a success (or there was nothing to start): then its completion
+  // needs neither the entry nor the batch.
+  bool Started() const { return !opened || (!opened->pending && opened->answer.code >= 32); }
 };
 
 // StartEntry in a batch: the same folder and the same calls, but a program started directly is not waited for.
@@ -42,14 +45,15 @@ struct IssuedEntryStart {
 IssuedEntryStart IssueEntryStart(const LaunchEntry& entry, HWND owner, PendingStarts& batch,
                                  std::string* enteredFolder = nullptr);
 
-// The outcome of an issued start once its batch has been collected. A direct start whose exec failed is completed
-// here as StartEntry would have done it: the command line runs with WinExec, from the entry's folder again. Returns
-// whether that changed the current directory.
+// The outcome of the start of `entry`, issued as `issued`, once its batch has been collected. A direct start whose
+// exec failed is completed here as StartEntry would have done it: the command line runs with WinExec, from the
+// entry's folder again. Returns whether that changed the current directory.
 struct CompletedEntryStart {
   StartOutcome outcome;
   bool enteredFolder = false;
 };
-CompletedEntryStart CompleteEntryStart(const IssuedEntryStart& issued, const PendingStarts& batch);
+CompletedEntryStart CompleteEntryStart(const LaunchEntry& entry, const IssuedEntryStart& issued,
+                                       const PendingStarts& batch);
 
 // Makes the entry's folder (or the folder of its command) the current directory, as StartEntry does first.
 void EnterStartFolder(const LaunchEntry& entry);

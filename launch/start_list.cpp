@@ -6,34 +6,33 @@
 #include "platform/shell/startup_trace.h"
 
 void EntryStartBatch::Issue(const LaunchEntry& entry, HWND owner) {
-  if (Issued.empty()) NoteStartupPhase("start");
-  Issued.push_back(IssueEntryStart(entry, owner, Batch, &EnteredFolder));
+  if (!AnyIssued) NoteStartupPhase("start");
+  AnyIssued = true;
+  IssuedEntryStart issued = IssueEntryStart(entry, owner, Batch, &EnteredFolder);
+  if (issued.opened) {
+    // Assigned, not made anew: the strings keep their room from entry to entry.
+    LastOpened.Command = entry.Command;
+    LastOpened.Folder = entry.Folder;
+    AnyOpened = true;
+  }
+  // A start known to have succeeded keeps nothing here; a long run of them costs no memory beyond the batch's.
+  if (!issued.Started()) Waiting.push_back({entry, issued});
 }
 
-void EntryStartBatch::Reserve(std::size_t starts) {
-  Issued.reserve(Issued.size() + starts);
-  Batch.Reserve(starts);
-}
+void EntryStartBatch::Reserve(std::size_t starts) { Batch.Reserve(starts); }
 
 std::vector<FailedStart> EntryStartBatch::Collect() {
   Batch.Collect();
   std::vector<FailedStart> failed;
   bool folderChanged = false;
-  for (; Completed < Issued.size(); ++Completed) {
-    const IssuedEntryStart& issued = Issued[Completed];
-    const CompletedEntryStart completed = CompleteEntryStart(issued, Batch);
+  for (const Unsettled& start : Waiting) {
+    const CompletedEntryStart completed = CompleteEntryStart(start.entry, start.issued, Batch);
     folderChanged = folderChanged || completed.enteredFolder;
-    if (completed.outcome.Failed()) failed.push_back({issued.entry.Command, completed.outcome.failure});
+    if (completed.outcome.Failed()) failed.push_back({start.entry.Command, completed.outcome.failure});
   }
+  Waiting.clear();
   // A completion went back to an earlier entry's folder; the launcher stays where the last start put it.
-  if (folderChanged) {
-    for (auto it = Issued.rbegin(); it != Issued.rend(); ++it) {
-      if (it->opened) {
-        EnterStartFolder(it->entry);
-        break;
-      }
-    }
-  }
+  if (folderChanged && AnyOpened) EnterStartFolder(LastOpened);
   // Completions may have entered other folders: the next start enters its own again.
   EnteredFolder.clear();
   return failed;

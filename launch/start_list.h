@@ -31,9 +31,18 @@ class EntryStartBatch {
   std::vector<FailedStart> Collect();
 
  private:
+  // A start whose outcome waits for the batch: pending, or failed at once and still to be reported in list order.
+  struct Unsettled {
+    LaunchEntry entry;
+    IssuedEntryStart issued;
+  };
+
   PendingStarts Batch;
-  std::vector<IssuedEntryStart> Issued;
-  std::size_t Completed = 0;
+  std::vector<Unsettled> Waiting;
+  // The last entry that had something to start: the launcher is left in its folder.
+  LaunchEntry LastOpened;
+  bool AnyOpened = false;
+  bool AnyIssued = false;
   // The absolute folder the latest start entered, so that a run of entries of one folder enters it once.
   std::string EnteredFolder;
 };

@@ -248,7 +248,7 @@ StartAnswer SpawnErrnoAnswer(int error) {
 
 namespace {
 
-// As SpawnDetached, without waiting for the exec: the slot keeps what the child reads until then.
+// As SpawnDetached, without waiting for the exec: the batch keeps what the child reads until then.
 StartAnswer IssueDetached(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
                           StrvPtr env, StartContext& ctx) {
   PendingStarts::Batch& batch = *ctx.batch;
@@ -256,23 +256,25 @@ StartAnswer IssueDetached(const std::string& program, const std::string& argv0, 
     batch.resetSignals = SignalsToReset();
     batch.signalsRead = true;
   }
-  PendingStart& slot = *ctx.slot;
-  slot.program = program;
-  slot.words.clear();
-  slot.words.push_back(argv0);
-  slot.words.insert(slot.words.end(), args.begin(), args.end());
-  slot.argv.clear();
-  for (std::string& word : slot.words) slot.argv.push_back(word.data());
-  slot.argv.push_back(nullptr);
-  slot.env = std::move(env);
-  const int error = batch.programs.Issue(slot.program.c_str(), slot.argv.data(), slot.env.get(), batch.resetSignals,
-                                         &slot.ticket, &slot.pid);
-  if (error != 0) return SpawnErrnoAnswer(error);
+  batch.spawns.push_back(std::make_unique<PendingSpawn>());
+  PendingSpawn& spawn = *batch.spawns.back();
+  spawn.program = program;
+  spawn.words.push_back(argv0);
+  spawn.words.insert(spawn.words.end(), args.begin(), args.end());
+  for (std::string& word : spawn.words) spawn.argv.push_back(word.data());
+  spawn.argv.push_back(nullptr);
+  spawn.env = std::move(env);
+  const int error = batch.programs.Issue(spawn.program.c_str(), spawn.argv.data(), spawn.env.get(), batch.resetSignals,
+                                         &spawn.ticket, &spawn.pid);
+  if (error != 0) {
+    batch.spawns.pop_back();
+    return SpawnErrnoAnswer(error);
+  }
   // Reaped from the start, so that children ending while the batch goes on do not pile up as zombies (every
   // SIGCHLD handler of the process would look through them); an exec's failure comes through the batch's pipe.
-  ReapWhenEnded(slot.pid);
-  slot.pending = true;
-  ctx.pid = slot.pid;
+  ReapWhenEnded(spawn.pid);
+  ctx.spawn = &spawn;
+  ctx.pid = spawn.pid;
   return Answer(kStarted);
 }
 
@@ -289,7 +291,7 @@ StartAnswer SpawnDetached(const std::string& program, const std::string& argv0, 
   if (!ctx.startupId.empty()) {
     env.reset(g_environ_setenv(env.release(), "DESKTOP_STARTUP_ID", ctx.startupId.c_str(), TRUE));
   }
-  if (ctx.batch && ctx.slot) return IssueDetached(program, argv0, args, std::move(env), ctx);
+  if (ctx.batch) return IssueDetached(program, argv0, args, std::move(env), ctx);
 
   // The spawn shares our memory instead of copying the launcher's page tables, and returns once the program's
   // exec has succeeded or failed, so a program that cannot be executed is reported, not taken for started. The

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,78 @@ TEST_F(StartListTest, ABatchStartsEveryEntryInListOrderAndReportsThoseThatFail) 
     previous = run.pid;
   }
   EXPECT_LE(wraps, 1);
+}
+
+// What the observer hears of a batch is what each call was asked and answered, as a start on its own would tell it:
+// the file and folder of every ShellExecute, the command line and current directory of every WinExec, the show
+// command and the final result, answers that waited for an exec included. Some calls are answered by the
+// interceptor, so that failures at once, pending failures and successes of every show mode meet in one batch.
+TEST_F(StartListTest, TheObserverHearsEveryCallOfABatchWithWhatItWasAskedAndAnswered) {
+  const std::string probe = LaunchDesktop::Get().AppProbe().string();
+  const std::string lost = (LaunchDesktop::Get().Apps() / "lost-interpreter").string();
+  const std::string missing = (root_ / "no-such-program").string();
+  const fs::path a = fs::canonical(root_) / "a";
+  const fs::path b = fs::canonical(root_) / "b";
+  fs::create_directories(a);
+  fs::create_directories(b);
+  SetStartInterceptor([](const StartRecord& r) -> std::optional<unsigned> {
+    if (r.target.find("no-such") != std::string::npos) return 2u;
+    if (r.target.rfind("answered", 0) == 0) return 33u;
+    return std::nullopt;
+  });
+  const auto item = [](const std::string& command, const fs::path& folder, const char* showMode) {
+    LaunchEntry entry;
+    entry.Command = command;
+    entry.Folder = folder.string();
+    entry.ShowMode = showMode;
+    entry.Flags = EntryChecked;
+    return JoinEntry(entry);
+  };
+  const std::vector<std::string> items = {
+      item(probe, a, "0"), item(missing, a, "0"), item("answered 2", a, "1"),
+      item(lost, b, "0"),  item("", b, "0"),      item("answered 4", a, "2"),
+  };
+  LaunchEntry entry;
+
+  const std::vector<FailedStart> failed = StartCheckedItems(items, entry, nullptr);
+  SetStartInterceptor(nullptr);
+
+  ASSERT_EQ(failed.size(), 2u);
+  EXPECT_EQ(failed[0].command, missing);
+  EXPECT_EQ(failed[0].failure, StartFailure::NotFound);
+  EXPECT_EQ(failed[1].command, lost);
+  EXPECT_EQ(failed[1].failure, StartFailure::NotFound);
+  struct Call {
+    const char* call;
+    std::string target;
+    std::string directory;
+    int show;
+    unsigned result;
+    StartFailure failure;
+  };
+  // The batch's calls in list order, heard when it is collected; then the command line of the program whose exec
+  // failed, run from its folder.
+  const std::vector<Call> expected = {
+      {"ShellExecute", probe, a.string(), SW_SHOWNORMAL, 33, StartFailure::None},
+      {"ShellExecute", missing, a.string(), SW_SHOWNORMAL, 2, StartFailure::NotFound},
+      {"WinExec", missing, a.string(), SW_SHOWNORMAL, 2, StartFailure::NotFound},
+      {"ShellExecute", "answered 2", a.string(), SW_MINIMIZE, 33, StartFailure::None},
+      {"ShellExecute", lost, b.string(), SW_SHOWNORMAL, 2, StartFailure::NotFound},
+      {"ShellExecute", "answered 4", a.string(), SW_SHOWMAXIMIZED, 33, StartFailure::None},
+      {"WinExec", lost, b.string(), SW_SHOWNORMAL, 2, StartFailure::NotFound},
+  };
+  ASSERT_EQ(calls_.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(calls_[i].call, expected[i].call);
+    EXPECT_EQ(calls_[i].target, expected[i].target);
+    EXPECT_EQ(calls_[i].directory, expected[i].directory);
+    EXPECT_EQ(calls_[i].show, expected[i].show);
+    EXPECT_EQ(calls_[i].result, expected[i].result);
+    EXPECT_EQ(calls_[i].failure, expected[i].failure);
+  }
+  EXPECT_EQ(fs::current_path(), a) << "the last entry that started anything leaves the launcher in its folder";
+  EXPECT_EQ(WaitForProbeRuns(Log(), 1).size(), 1u);
 }
 
 }  // namespace
