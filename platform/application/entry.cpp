@@ -1,6 +1,7 @@
 // The window part's entry, called by the entry program once it has answered what needs no window and chosen the
 // display: hands the program's full path and its arguments to OwlMain.
 #include <string>
+#include <type_traits>
 
 #include "platform/application/application.h"
 #include "platform/desktop/translation.h"
@@ -10,9 +11,11 @@
 
 int OwlMain(int argc, char* argv[]);
 
-extern "C" __attribute__((visibility("default"))) int tarvo_window_main(int argc, char** argv, const char* platform) {
+extern "C" __attribute__((visibility("default"))) int tarvo_window_main(int argc, char** argv, const char* platform,
+                                                                        void (*fontsRead)()) {
   static_assert(sizeof kWindowPartEntry == sizeof "tarvo_window_main");
-  StartFontWarmUp();
+  static_assert(std::is_same_v<decltype(&tarvo_window_main), WindowPartEntry>);
+  SetFontWarmUpWait(fontsRead);
   // The translations lie beside the program, in the build folder as where it is installed: ours for Translate in
   // this part, and Qt's for its own buttons and dialogs.
   const std::string self = argc > 0 && argv[0] ? argv[0] : "";

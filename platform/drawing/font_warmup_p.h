@@ -1,11 +1,10 @@
-// Reading the desktop's font configuration while the toolkit starts.
+// Waiting for the desktop's font configuration, which the entry program reads on a thread of its own while the
+// toolkit is being loaded (platform/shell/font_configuration.h). Fontconfig is thread-safe, but a font asked for
+// before the reading has ended repeats the whole of it; the first font waits for it instead.
 #pragma once
 
-// Fontconfig parses its whole configuration (dozens of XML files) the first time a font is asked for: the larger
-// part of what a Qt program spends before its first window. Started first thing in main, that work runs on a
-// thread of its own beside the toolkit's start-up until the first dialog asks for its font; fontconfig is
-// thread-safe, so a font asked for before then only repeats the work.
-void StartFontWarmUp();
+// How to wait for the reading, handed over by the entry program; none when nothing reads it.
+void SetFontWarmUpWait(void (*wait)());
 
-// Waits until the configuration is loaded. Safe to call more than once, and when nothing was started.
+// Waits until the configuration is read. Safe to call more than once, and when nothing reads it.
 void FinishFontWarmUp();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/shell/display.h"
+#include "platform/shell/font_configuration.h"
 #include "platform/shell/self_path.h"
 #include "platform/shell/startup_trace.h"
 #include "platform/shell/window_part.h"
@@ -17,6 +18,8 @@ namespace {
 int RunWindowPart(const std::string& self, int argc, char** argv) {
   const std::string folder = self.substr(0, self.rfind('/') + 1);
   const std::string library = folder + kWindowPartFile;
+  // Read while the toolkit is loaded below.
+  StartFontConfigurationLoad();
   // Bound lazily: of the toolkit's many calls, only those the run makes are looked up. Kept loaded to the end.
   void* part = dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!part) {
@@ -28,7 +31,7 @@ int RunWindowPart(const std::string& self, int argc, char** argv) {
     std::fprintf(stderr, "tarvo: %s is not the window part of this program: %s\n", library.c_str(), dlerror());
     return 1;
   }
-  return entry(argc, argv, ChosenPlatform().c_str());
+  return entry(argc, argv, ChosenPlatform().c_str(), FinishFontConfigurationLoad);
 }
 
 }  // namespace
