@@ -65,17 +65,19 @@ QRect ToPixels(const BaseUnits& units, int x, int y, int cx, int cy) {
 }
 
 // The widest text a control shows and the room it leaves for text at its present size, in pixels; no text: 0, 0.
+// Without `measure`, only the room: the need is left at 0 (text shaping is the costly part).
 struct TextFit {
   int need = 0;
   int room = 0;
 };
 
-TextFit FitOf(QWidget* w) {
+TextFit FitOf(QWidget* w, bool measure = true) {
   const QFontMetrics fm = w->fontMetrics();
   QStyle* style = w->style();
   if (auto* combo = qobject_cast<QComboBox*>(w)) {
     TextFit fit;
-    for (int i = 0; i < combo->count(); ++i) fit.need = std::max(fit.need, fm.horizontalAdvance(combo->itemText(i)));
+    for (int i = 0; measure && i < combo->count(); ++i)
+      fit.need = std::max(fit.need, fm.horizontalAdvance(combo->itemText(i)));
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = combo->isEditable();
@@ -88,21 +90,21 @@ TextFit FitOf(QWidget* w) {
     QStyleOptionButton option;
     option.initFrom(check);
     option.text = check->text();
-    return {fm.horizontalAdvance(check->text()),
+    return {measure ? fm.horizontalAdvance(check->text()) : 0,
             style->subElementRect(QStyle::SE_CheckBoxContents, &option, check).width()};
   }
   if (auto* button = qobject_cast<QPushButton*>(w)) {
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
-    return {fm.horizontalAdvance(button->text()),
+    return {measure ? fm.horizontalAdvance(button->text()) : 0,
             style->subElementRect(QStyle::SE_PushButtonContents, &option, button).width()};
   }
   if (auto* label = qobject_cast<QLabel*>(w))
-    return {fm.horizontalAdvance(label->text()), label->contentsRect().width()};
+    return {measure ? fm.horizontalAdvance(label->text()) : 0, label->contentsRect().width()};
   // The group box sets its title into the top edge, a character's width in from either side.
   if (auto* group = qobject_cast<QGroupBox*>(w)) {
-    return {fm.horizontalAdvance(group->title()), group->width() - 2 * fm.averageCharWidth() - 1};
+    return {measure ? fm.horizontalAdvance(group->title()) : 0, group->width() - 2 * fm.averageCharWidth() - 1};
   }
   return {};
 }
@@ -145,13 +147,16 @@ class DialogWindow : public QFrame, public TNativeWindow {
       PlaceAt(units);
       double x = units.x;
       for (const TPlaced& p : Placed) {
-        TextFit fit = FitOf(p.widget);
+        // The measure is the template's English text, or the English texts a control names, or else what the
+        // control shows; only the one that counts is measured.
+        const bool templateText = HasTemplateText(p);
+        const QStringList english =
+            templateText ? QStringList() : p.widget->property(kLayoutTextsProperty).toStringList();
+        TextFit fit = FitOf(p.widget, !templateText && english.isEmpty());
         const QFontMetrics fm = p.widget->fontMetrics();
-        if (HasTemplateText(p)) {
+        if (templateText) {
           fit.need = fm.horizontalAdvance(QString::fromUtf8(p.control->text));
-        } else if (const QStringList english = p.widget->property(kLayoutTextsProperty).toStringList();
-                   !english.isEmpty()) {
-          fit.need = 0;
+        } else if (!english.isEmpty()) {
           for (const QString& text : english) fit.need = std::max(fit.need, fm.horizontalAdvance(text));
         }
         if (fit.need <= fit.room || p.control->cx <= 0) continue;
