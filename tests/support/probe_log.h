@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -118,4 +119,36 @@ inline void EndProbes(const std::vector<ProbeRun>& runs) {
     const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(run.pid) + "/exe", ec);
     if (!ec && exe.filename().string().find("probe") != std::string::npos) kill(static_cast<pid_t>(run.pid), SIGTERM);
   }
+}
+
+// The probes running now that log to `log` (their TARVO_PROBE_LOG), with their arguments, read from /proc: a probe
+// that was started counts from its exec on, before it has written its line. Started with TARVO_PROBE_SLEEP, the
+// probes a launcher started are all here once the launcher has ended, as it ends only after each exec.
+inline std::vector<ProbeRun> RunningProbes(const std::filesystem::path& log) {
+  const auto nulSeparated = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> parts;
+    std::string part;
+    while (std::getline(in, part, '\0')) parts.push_back(part);
+    return parts;
+  };
+  const std::string wanted = "TARVO_PROBE_LOG=" + log.string();
+  std::vector<ProbeRun> runs;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code linkError;
+    const auto exe = std::filesystem::read_symlink(it->path() / "exe", linkError);
+    if (linkError || exe.filename().string().find("probe") == std::string::npos) continue;
+    const std::vector<std::string> environment = nulSeparated(it->path() / "environ");
+    if (std::find(environment.begin(), environment.end(), wanted) == environment.end()) continue;
+    ProbeRun run;
+    run.pid = std::atol(name.c_str());
+    const std::vector<std::string> args = nulSeparated(it->path() / "cmdline");
+    if (!args.empty()) run.args.assign(args.begin() + 1, args.end());
+    runs.push_back(run);
+  }
+  std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+  return runs;
 }
