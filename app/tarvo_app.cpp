@@ -14,9 +14,6 @@
 #include "platform/desktop/start_file_trust.h"
 #include "platform/dialogs/message_box.h"
 
-std::string ModulePath;
-std::string StartFileArg;
-
 int NormalizeShowCommand(int cmdShow) {
   return cmdShow == SW_HIDE || cmdShow == SW_SHOWMINNOACTIVE ? cmdShow : SW_SHOWNORMAL;
 }

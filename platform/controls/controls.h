@@ -29,8 +29,6 @@ class TListBox : public TControl {
   int GetString(std::string& text, int index);
   std::string GetString(int index);
   int GetStringLen(int index);
-  // The selected item's text cut to maxChars - 1 bytes; returns its length, or LB_ERR with nothing selected.
-  int GetSelString(std::string& text, int maxChars);
   int AddString(std::string_view text);
   int InsertString(std::string_view text, int index);
   int DeleteString(int index);

@@ -229,7 +229,6 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0
 LRESULT SendDlgItemMessage(HWND dialog, int childId, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 HWND GetDlgItem(HWND dialog, int childId);
 int GetDlgCtrlID(HWND window);
-// The object bound to a window, if any.
 
 // Text messages of this layer carry byte strings: WM_SETTEXT, LB_ADDSTRING, LB_INSERTSTRING and CB_ADDSTRING take
 // a `const std::string*` in lParam; WM_GETTEXT and LB_GETTEXT fill the `std::string*` in lParam.
