@@ -1,6 +1,8 @@
 #include "platform/drawing/text_codec_p.h"
 
-#include <QStringDecoder>
+#include "platform/drawing/shown_text.h"
+
+#include <QByteArrayView>
 #include <array>
 
 namespace {
@@ -13,11 +15,24 @@ constexpr std::array<char16_t, 32> kCp1252High = {0x20AC, 0x0081, 0x201A, 0x0192
 
 }  // namespace
 
+bool IsUtf8Text(std::string_view bytes) {
+  return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
+}
+
+std::vector<std::size_t> CharacterEnds(std::string_view bytes) {
+  const bool utf8 = IsUtf8Text(bytes);
+  const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  std::vector<std::size_t> ends;
+  ends.reserve(bytes.size());
+  for (std::size_t i = 1; i <= bytes.size(); ++i) {
+    if (!utf8 || i == bytes.size() || !continues(bytes[i])) ends.push_back(i);
+  }
+  return ends;
+}
+
 QString DecodeBytes(std::string_view bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  if (!utf8.hasError()) return text;
-  text.clear();
+  if (IsUtf8Text(bytes)) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QString text;
   text.reserve(static_cast<qsizetype>(bytes.size()));
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
