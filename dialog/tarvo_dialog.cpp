@@ -6,6 +6,7 @@
 
 #include "controls/qel_check_list.h"
 #include "launch/start_entry.h"
+#include "platform/base/show_modes.h"
 #include "platform/dialogs/drag_drop.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/drawing/gdi.h"
@@ -94,9 +95,7 @@ void tarvoTDLGClient::SetupWindow() {
   TDialog::SetupWindow();
   DragAcceptFiles(HWindow, TRUE);
   SetCursor(GetModule(), "CUR_MANO");
-  ShowModeCombo->AddString("Normal");
-  ShowModeCombo->AddString("Minimized");
-  ShowModeCombo->AddString("Maximized");
+  for (const ShowMode& mode : kShowModes) ShowModeCombo->AddString(mode.comboText);
   ShowModeCombo->SetSelIndex(0);
   if (const char* limit = ShowModeLimit(ShowModesReach())) SetToolTip(ShowModeCombo->HWindow, limit);
   SendDlgItemMessage(IDC_COMMAND, EM_LIMITTEXT, CommandCapacity);

@@ -1,6 +1,7 @@
 #include "launch/launch_entry.h"
 
 #include "launch/entry_options.h"
+#include "platform/base/show_modes.h"
 #include "platform/base/text.h"
 #include "platform/base/wintypes.h"
 
@@ -129,38 +130,11 @@ std::int32_t ItemFlags(std::string_view text, char separator) {
 
 bool ItemChecked(std::string_view text, char separator) { return (ItemFlags(text, separator) & EntryChecked) != 0; }
 
-int ComboIndexForShowMode(std::string_view showMode) {
-  if (showMode.empty()) return 0;
-  switch (showMode.front()) {
-    case '1':
-      return 1;
-    case '2':
-      return 2;
-    default:
-      return 0;
-  }
-}
+int ComboIndexForShowMode(std::string_view showMode) { return ShowModeRow(showMode); }
 
 std::string ShowModeForComboIndex(int index) {
-  switch (index) {
-    case 0:
-      return "0";
-    case 1:
-      return "1";
-    case 2:
-      return "2";
-    default:
-      return {};
-  }
+  if (index < 0 || index >= kShowModeCount) return {};
+  return std::string(1, kShowModes[index].stored);
 }
 
-int ShowCommandForShowMode(std::string_view showMode) {
-  switch (ComboIndexForShowMode(showMode)) {
-    case 1:
-      return SW_MINIMIZE;
-    case 2:
-      return SW_SHOWMAXIMIZED;
-    default:
-      return SW_SHOWNORMAL;
-  }
-}
+int ShowCommandForShowMode(std::string_view showMode) { return kShowModes[ShowModeRow(showMode)].showCommand; }

@@ -70,11 +70,12 @@ std::int32_t ItemFlags(std::string_view text, char separator = kEntrySeparator);
 // Whether the item's flags have EntryChecked: the item is drawn checked, and "Start all" and --run start it.
 bool ItemChecked(std::string_view text, char separator = kEntrySeparator);
 
-// Show-mode combo box ("Normal", "Minimized", "Maximized"): first byte '1' -> 1, '2' -> 2, anything else -> 0.
+// The show mode's row in the table of show modes (platform/base/show_modes.h), which is its index in the "Start
+// as" box: first byte '1' -> 1, '2' -> 2, anything else -> 0.
 int ComboIndexForShowMode(std::string_view showMode);
 
-// Combo index 0, 1, 2 -> "0", "1", "2". Any other index (no selection is -1) gives "", which means "leave
-// ShowMode unchanged": callers must not store the empty result.
+// The stored show mode of box index 0, 1, 2 -> "0", "1", "2". Any other index (no selection is -1) gives "", which
+// means "leave ShowMode unchanged": callers must not store the empty result.
 std::string ShowModeForComboIndex(int index);
 
 // The show command for starting: first byte '1' -> SW_MINIMIZE, '2' -> SW_SHOWMAXIMIZED, else SW_SHOWNORMAL.
