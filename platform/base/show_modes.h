@@ -13,9 +13,9 @@
 enum class WindowStateRequest { None, Minimize, Maximize };
 
 struct ShowMode {
-  char stored;             // the first byte of the item's show-mode field; only this byte means anything
-  const char* comboText;   // the "Start as" box's item, in the box's order
-  int showCommand;         // handed to ShellExecute and WinExec
+  char stored;            // the first byte of the item's show-mode field; only this byte means anything
+  const char* comboText;  // the "Start as" box's item, in the box's order
+  int showCommand;        // handed to ShellExecute and WinExec
   WindowStateRequest window;
 };
 

@@ -57,8 +57,8 @@ void CheckFlagsNumber(std::string_view text) {
   const long long wide = std::strtoll(terminated.c_str(), nullptr, 10);
   const bool beyond64 = errno == ERANGE;
   const auto flags = static_cast<std::uint32_t>(ParseFlagsNumber(text));
-  const bool fits = !beyond64 && wide >= std::numeric_limits<std::int32_t>::min() &&
-                    wide <= std::numeric_limits<std::int32_t>::max();
+  const bool fits =
+      !beyond64 && wide >= std::numeric_limits<std::int32_t>::min() && wide <= std::numeric_limits<std::int32_t>::max();
   const auto optionBits = static_cast<std::uint32_t>(EntryDelayMask | EntryWindowWaitMask | EntrySkipIfRunning);
   if (!fits) Require((flags & optionBits) == 0, "flags beyond 32 bits carry start options");
   if (beyond64) return;

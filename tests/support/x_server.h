@@ -50,8 +50,8 @@ class XServer {
       // -displayfd: the server takes a free display number and writes it to the descriptor, here its output.
       // -noreset: by default the server resets when its last client leaves, and drops a client that is connecting
       // at that moment; a test that ends one program and starts the next would lose the next one now and then.
-      QStringList arguments{"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0",
-                            QString::fromStdString(options.screen)};
+      QStringList arguments{"-displayfd", "1",       "-nolisten", "tcp",
+                            "-noreset",   "-screen", "0",         QString::fromStdString(options.screen)};
       for (const std::string& argument : options.serverArguments) arguments << QString::fromStdString(argument);
       server_.setStandardErrorFile(LogPath("xvfb.log"));
       server_.start("Xvfb", arguments);
@@ -74,8 +74,8 @@ class XServer {
     manager_.setStandardOutputFile(LogPath("openbox.log"));
     manager_.start("openbox", {"--sm-disable"});
     const bool managed = manager_.waitForStarted(5000) && WaitUntil([&] {
-      return Xprop({"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") != std::string::npos;
-    });
+                           return Xprop({"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") != std::string::npos;
+                         });
     if (!managed) display_.clear();
   }
   ~XServer() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "support/desktop_sandbox.h"
 #include "support/file_bytes.h"
 #include "support/flags_cases.h"
 #include "support/probe_log.h"
@@ -33,14 +34,7 @@ class CommandLineTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home_.isValid());
-    env_ = QProcessEnvironment::systemEnvironment();
-    env_.remove("QT_QPA_PLATFORM");
-    env_.remove("DISPLAY");
-    env_.remove("WAYLAND_DISPLAY");
-    env_.insert("HOME", home_.path());
-    env_.insert("XDG_CONFIG_HOME", home_.path() + "/config");
-    env_.insert("XDG_DATA_HOME", home_.path() + "/data");
-    env_.insert("XDG_CACHE_HOME", home_.path() + "/cache");
+    env_ = DesktopFolders(home_.path().toStdString()).Environment("");
     env_.insert("TARVO_PROBE_LOG", home_.path() + "/probe.log");
   }
 

@@ -31,6 +31,7 @@
 #include "launch/entry_options.h"
 #include "launch/launch_entry.h"
 #include "platform/shell/shell.h"
+#include "support/desktop_sandbox.h"
 #include "support/file_bytes.h"
 #include "support/probe_log.h"
 #include "support/x_server.h"
@@ -460,15 +461,8 @@ TEST_P(WindowWaitEndTest, LeavesNoHelperBehind) {
     const fs::path file = root_ / "waits.STR";
     WriteBytes(file, FormatStartFile(false, items));
     std::vector<std::string> desktopEnv{"DISPLAY=" + display};
-    for (const auto& [name, folder] : {std::pair{"HOME", "home"},
-                                       {"XDG_CONFIG_HOME", "config"},
-                                       {"XDG_DATA_HOME", "data"},
-                                       {"XDG_CACHE_HOME", "cache"},
-                                       {"XDG_RUNTIME_DIR", "runtime"}}) {
-      fs::create_directories(root_ / "desktop" / folder);
-      desktopEnv.push_back(std::string(name) + "=" + (root_ / "desktop" / folder).string());
-    }
-    fs::permissions(root_ / "desktop" / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    for (const auto& [name, value] : DesktopFolders(root_ / "desktop").Variables())
+      desktopEnv.push_back(name + "=" + value);
     const pid_t launcher = Spawn({program, "--run", file.string()}, desktopEnv, (root_ / "launcher.log").string());
     ASSERT_GT(launcher, 0);
     const bool seen = WaitUntil([&] { return !WindowWaitHelpersOn(display).empty(); }, 15s);

@@ -89,8 +89,7 @@ const std::vector<SplitCase>& SplitCases() {
       {"extra separators after flags", T("a|b|2|4194304|junk|7"), "a", "b", "2", EntryChecked, T("a|b|2|4194304")},
       // Beyond 32 bits: the number's own low 32 bits, without start options.
       {"forty digits", T("a|b|0|") + std::string(40, '9'), "a", "b", "0", -131072, T("a|b|0|-131072")},
-      {"forty digits negative", T("a|b|0|-") + std::string(40, '8'), "a", "b", "0", -954466304,
-       T("a|b|0|-954466304")},
+      {"forty digits negative", T("a|b|0|-") + std::string(40, '8'), "a", "b", "0", -954466304, T("a|b|0|-954466304")},
       {"largest", T("a|b|0|2147483647"), "a", "b", "0", kMax, T("a|b|0|2147483647")},
       {"one past largest", T("a|b|0|2147483648"), "a", "b", "0", kMin, T("a|b|0|-2147483648")},
       {"smallest", T("a|b|0|-2147483648"), "a", "b", "0", kMin, T("a|b|0|-2147483648")},

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QTemporaryDir>
+#include "support/desktop_sandbox.h"
 #include "support/probe_log.h"
 #include "support/x_server.h"
 
@@ -288,18 +289,15 @@ class WindowStateTest : public testing::Test {
     EXPECT_TRUE(WaitFor([] { return RunningHelpers().empty(); }));
   }
 
-  // What an X11 client of the server gets: the display, and a home of its own.
+  // What an X11 client of the server gets: the display, and a private desktop of its own.
   EnvChanges ClientEnv() const {
-    const std::string home = home_.path().toStdString();
-    return {{"DISPLAY", server_->Display()},
-            {"QT_QPA_PLATFORM", "xcb"},
-            {"HOME", home},
-            {"XDG_CONFIG_HOME", home + "/config"},
-            {"XDG_CACHE_HOME", home + "/cache"},
-            {"XDG_DATA_HOME", home + "/data"},
-            {"XDG_RUNTIME_DIR", home},
-            {"WAYLAND_DISPLAY", std::nullopt},
-            {"DESKTOP_STARTUP_ID", std::nullopt}};
+    EnvChanges env{{"DISPLAY", server_->Display()},
+                   {"QT_QPA_PLATFORM", "xcb"},
+                   {"WAYLAND_DISPLAY", std::nullopt},
+                   {"DESKTOP_STARTUP_ID", std::nullopt}};
+    for (const auto& [name, value] : DesktopFolders(home_.path().toStdString() + "/desktop").Variables())
+      env[name] = value;
+    return env;
   }
 
   // ApplyShowCommand in this process sees the private display and uses the helper that was built (the build links
