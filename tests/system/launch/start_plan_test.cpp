@@ -499,11 +499,10 @@ TEST_P(WindowWaitEndTest, LeavesNoHelperBehind) {
   EXPECT_TRUE(WaitUntil([&] { return WindowWaitHelpersOn(display).empty(); }, 5s))
       << "a helper still watches for the window after the wait ended";
 
-  // And a moment for an entry that should not have started.
-  WaitForProbeRuns(log_, c.logged.size(), 5s);
-  std::this_thread::sleep_for(200ms);
+  // The run is over (returned, or its launcher killed), so every start it made has reached its exec: once those
+  // probes have ended, an entry that should not have started would be in the log.
   std::vector<std::string> logged;
-  for (const ProbeRun& probe : ReadProbeLog(log_)) logged.push_back(probe.args.empty() ? "" : probe.args[0]);
+  for (const ProbeRun& probe : ProbeRunsWhenLogged(log_)) logged.push_back(probe.args.empty() ? "" : probe.args[0]);
   EXPECT_EQ(logged, c.logged);
 }
 

@@ -606,7 +606,7 @@ TEST_F(WindowStateByNameTest, AWindowOfTheSameProgramAfterItEndedIsLeftAlone) {
   const pid_t started = StartProbe({"--no-wm-pid", "--hidden"}, Launch::Direct, "", IdFile("started"));
   ASSERT_GT(started, 0);
   {
-    ScopedEnv env(LauncherEnv(10000));
+    ScopedEnv env(LauncherEnv(4000));
     ApplyShowCommand(started, SW_MINIMIZE, "");
   }
   ASSERT_TRUE(WaitFor([] { return !RunningHelpers().empty(); }));
@@ -617,7 +617,8 @@ TEST_F(WindowStateByNameTest, AWindowOfTheSameProgramAfterItEndedIsLeftAlone) {
   const std::string window = WaitForWindow(IdFile("users"));
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(WaitFor([&] { return StateOf(window).managed; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // Once the watcher has ended, nothing changes the window any more.
+  ASSERT_TRUE(WaitFor([] { return RunningHelpers().empty(); }));
   EXPECT_FALSE(StateOf(window).iconic);
 }
 
