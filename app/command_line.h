@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/translation.h"
+
 enum class CommandLineAction {
   Open,     // the window, with `file` as the Start File ("" for none)
   Help,     // usage on standard output, exit 0
   Version,  // "tarvo <version>" on standard output, exit 0
   Run,      // start the checked entries of `file` without a window
+  Trust,    // record `file` as it is now as trusted to start its entries by itself (AutoRun)
   Mistake,  // `error` and the usage hint on standard error, exit 2
 };
 
@@ -28,7 +31,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // The text of --help, ending with a line break.
 std::string UsageText();
 // The line after a mistake, ending with a line break.
-inline constexpr char kUsageHint[] = "Try 'tarvo --help' for more information.\n";
+inline constexpr char kUsageHint[] = TARVO_TRANSLATE_NOOP("CommandLine", "Try 'tarvo --help' for more information.\n");
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;

@@ -1,4 +1,4 @@
-// The options that are answered without a window: help, version, a mistake, and --run.
+// The options that are answered without a window: help, version, a mistake, --run and --trust.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,7 +10,9 @@
 #include "launch/launch_entry.h"
 #include "launch/start_list.h"
 #include "launch/start_plan.h"
+#include "platform/base/translation.h"
 #include "platform/desktop/atomic_file.h"
+#include "platform/desktop/start_file_trust.h"
 #include "platform/shell/directory.h"
 
 namespace {
@@ -22,7 +24,8 @@ void Print(std::FILE* stream, const std::string& text) { std::fwrite(text.data()
 int RunStartFile(const std::string& path) {
   FileReadResult file = ReadWholeFile(path);
   if (!file.ok) {
-    Print(stderr, "tarvo: cannot read the Start File \"" + path + "\". " + file.error + "\n");
+    Print(stderr,
+          Substitute(Translate("CommandLine", "tarvo: cannot read the Start File \"%1\". %2\n"), {path, file.error}));
     return kExitFailed;
   }
   const StartFileContent content = ParseStartFile(file.bytes);
@@ -41,6 +44,17 @@ int RunStartFile(const std::string& path) {
   return run.failed.empty() ? kExitOk : kExitFailed;
 }
 
+int TrustStartFileFromCommandLine(const std::string& path) {
+  const TrustedFile trusted = TrustStartFile(path);
+  if (!trusted.ok) {
+    Print(stderr, Substitute(Translate("CommandLine", "tarvo: cannot trust the Start File \"%1\". %2\n"),
+                             {path, trusted.error}));
+    return kExitFailed;
+  }
+  Print(stdout, Substitute(Translate("CommandLine", "tarvo: trusted %1 as it is now\n"), {trusted.path}));
+  return kExitOk;
+}
+
 int OwlOptions(int argc, char* argv[]) {
   std::vector<std::string> args;
   for (int i = 1; i < argc && argv[i]; ++i) args.emplace_back(argv[i]);
@@ -56,8 +70,10 @@ int OwlOptions(int argc, char* argv[]) {
       return kExitOk;
     case CommandLineAction::Run:
       return RunStartFile(line.file);
+    case CommandLineAction::Trust:
+      return TrustStartFileFromCommandLine(line.file);
     case CommandLineAction::Mistake:
-      Print(stderr, "tarvo: " + line.error + "\n" + kUsageHint);
+      Print(stderr, "tarvo: " + line.error + "\n" + Translate("CommandLine", kUsageHint));
       return kExitUsage;
   }
   return kExitUsage;

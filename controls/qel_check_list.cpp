@@ -1,17 +1,29 @@
 #include "controls/qel_check_list.h"
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "launch/launch_entry.h"
+#include "platform/base/show_modes.h"
+#include "platform/base/translation.h"
 
 namespace {
 
 constexpr int kBoxInset = 3;
 
+constexpr WPARAM kVkSpace = 0x20;
+
+// The show mode as the "Start as" box names it.
+std::string ShowModeName(std::string_view showMode) {
+  return Translate("MainDialog", kShowModes[ComboIndexForShowMode(showMode)].comboText);
+}
+
 }  // namespace
 
 const TResponseEntry TQelCheckList::Responses[] = {
     EvMouse<&TQelCheckList::EvLButtonDown>(WM_LBUTTONDOWN),
+    EvMessage<&TQelCheckList::EvKeyDown>(WM_KEYDOWN),
 };
 
 TQelCheckList::TQelCheckList(TWindow* parent, int resId, TModule* module, const char* cursorName, long separator)
@@ -65,4 +77,30 @@ void TQelCheckList::EvLButtonDown(uint modKeys, TPoint& point) {
     ::SendMessage(Parent->HWindow, WM_CHECKCLICK, static_cast<uint16>(point.x),
                   static_cast<LPARAM>(static_cast<std::int32_t>(BoxRight)));
   }
+}
+
+// A press at the left edge of the list, in the check column: the parent toggles the selected entry as after a
+// click in its box, so the change counts as one the user made there.
+LRESULT TQelCheckList::EvKeyDown(WPARAM key, LPARAM) {
+  if (key != kVkSpace) return DefaultProcessing();
+  if (GetSelIndex() >= 0 && Parent && Parent->HWindow) {
+    ::SendMessage(Parent->HWindow, WM_CHECKCLICK, 0, static_cast<LPARAM>(static_cast<std::int32_t>(BoxRight)));
+  }
+  return 0;
+}
+
+TListItemAccess TQelCheckList::DescribeItem(int index) {
+  TListItemAccess access;
+  const std::string text = GetString(index);
+  LaunchEntry entry;
+  entry.EntrySeparator = static_cast<char>(Separator & 0xFF);
+  SplitEntry(entry, text);
+  access.name = entry.Command;
+  const std::string mode = ShowModeName(entry.ShowMode);
+  access.description = entry.Folder.empty() ? Substitute(Translate("CheckList", "Start as: %1"), {mode})
+                                            : Substitute(Translate("CheckList", "Start from folder: %1, start as: %2"),
+                                                         {entry.Folder, mode});
+  access.checkable = true;
+  access.checked = ItemChecked(text, entry.EntrySeparator);
+  return access;
 }

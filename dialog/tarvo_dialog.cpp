@@ -7,6 +7,7 @@
 #include "controls/qel_check_list.h"
 #include "launch/start_entry.h"
 #include "platform/base/show_modes.h"
+#include "platform/base/translation.h"
 #include "platform/dialogs/drag_drop.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/drawing/gdi.h"
@@ -43,12 +44,13 @@ const TResponseEntry tarvoTDLGClient::Responses[] = {
     EvCommandEnable<&tarvoTDLGClient::CeEntryOptions>(CM_ENTRYOPTIONS),
 };
 
-const char* const kBasicHelpText =
+const char* const kBasicHelpText = TARVO_TRANSLATE_NOOP(
+    "MainDialog",
     "INSTALLATION:\n1) Select your preferred applications with ADD Button (or Drag&Drop from Explorer),\n\tmanually "
     "add parameters, if any.\n\tNOTE:\n\talways use PROGRAMS (*.EXE or *.COM) -- NEVER use SHORTCUT (*.LNK)\n2) "
     "Save your choiches.\n3) Click Exit button.\n4) Double click the file just created.\n5) Click 'Start all' "
     "button.\n\nUSE:\nDouble click your saved file, then click 'Start all' button.\n\nWarning:\nSome applications "
-    "(like Netscape) don't allow 'Start as: Minimized'\n\n";
+    "(like Netscape) don't allow 'Start as: Minimized'\n\n");
 
 tarvoTDLGClient::tarvoTDLGClient(TWindow* parent, tarvoProgramContext program, int resId, TModule* module)
     : TDialog(parent, resId, module), Program(std::move(program)) {
@@ -82,11 +84,13 @@ const char* ShowModeLimit(ShowModeReach reach) {
     case ShowModeReach::All:
       break;
     case ShowModeReach::X11WindowsOnly:
-      return "Minimized and Maximized apply to programs that open X11 windows; a program with a native Wayland "
-             "window opens it as the program chooses.";
+      return TARVO_TRANSLATE_NOOP("MainDialog",
+                                  "Minimized and Maximized apply to programs that open X11 windows; a program with a "
+                                  "native Wayland window opens it as the program chooses.");
     case ShowModeReach::None:
-      return "Minimized and Maximized cannot be applied on this desktop; programs open their windows as they "
-             "choose.";
+      return TARVO_TRANSLATE_NOOP("MainDialog",
+                                  "Minimized and Maximized cannot be applied on this desktop; programs open their "
+                                  "windows as they choose.");
   }
   return nullptr;
 }
@@ -95,9 +99,10 @@ void tarvoTDLGClient::SetupWindow() {
   TDialog::SetupWindow();
   DragAcceptFiles(HWindow, TRUE);
   SetCursor(GetModule(), "CUR_MANO");
-  for (const ShowMode& mode : kShowModes) ShowModeCombo->AddString(mode.comboText);
+  for (const ShowMode& mode : kShowModes) ShowModeCombo->AddString(Translate("MainDialog", mode.comboText), mode.comboText);
   ShowModeCombo->SetSelIndex(0);
-  if (const char* limit = ShowModeLimit(ShowModesReach())) SetToolTip(ShowModeCombo->HWindow, limit);
+  if (const char* limit = ShowModeLimit(ShowModesReach()))
+    SetToolTip(ShowModeCombo->HWindow, Translate("MainDialog", limit));
   SendDlgItemMessage(IDC_COMMAND, EM_LIMITTEXT, CommandCapacity);
   SendDlgItemMessage(IDC_FOLDER, EM_LIMITTEXT, FolderCapacity);
   LoadStartFile(Program.StartFileArg);
@@ -118,7 +123,7 @@ void tarvoTDLGClient::EvNCPaint() {
     AutoRunPending = 0;
     // A trusted file starts at once, before the dialog is even painted; the question about any other comes once
     // the list it is about is on screen.
-    if (IsTrusted(StartFileTrustLevel) || !CanShowMessageBoxes()) {
+    if (IsTrusted(StartFileJudged.trust) || !CanShowMessageBoxes()) {
       if (MayAutoRun()) CmStartAll();
     } else {
       PostMessage(HWindow, WM_ASKAUTORUN);
@@ -146,7 +151,9 @@ void tarvoTDLGClient::CmAutoRun() {
 
 void tarvoTDLGClient::CmExitButton() { CloseWindow(IDCANCEL); }
 
-void tarvoTDLGClient::CmBasicHelp() { MessageBox(kBasicHelpText, "Info", MB_OK); }
+void tarvoTDLGClient::CmBasicHelp() {
+  MessageBox(Translate("MainDialog", kBasicHelpText), Translate("MainDialog", "Info"), MB_OK);
+}
 
 std::string ReadMePath(const std::string& modulePath) {
   // The program's folder, up to its last separator; nothing of a path without one.
@@ -178,19 +185,22 @@ void tarvoTDLGClient::CmReadMe() {
   std::string reason;
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
-    reason = "The file does not exist.";
+    reason = Translate("MainDialog", "The file does not exist.");
   } else if (answer.failure == StartFailure::NotFound) {
-    reason = "No text editor was found: no application opens plain text.";
+    reason = Translate("MainDialog", "No text editor was found: no application opens plain text.");
   } else {
-    reason = std::string("The text editor could not be started: ") + StartFailureReason(answer.failure) + ".";
+    reason = Substitute(Translate("MainDialog", "The text editor could not be started: %1."),
+                        {StartFailureReason(answer.failure)});
   }
-  MessageBox("Cannot open the read-me file\n" + path + "\n\n" + reason, "ReadMe", MB_OK | MB_ICONEXCLAMATION);
+  MessageBox(Substitute(Translate("MainDialog", "Cannot open the read-me file\n%1\n\n%2"), {path, reason}),
+             Translate("MainDialog", "ReadMe"), MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool tarvoTDLGClient::CanClose() {
   if (Program.WriteSettings) Program.WriteSettings();
   if (ListChanged == 1) {
-    switch (MessageBox("File as been changed. Save file before closing?", "Warning", MB_YESNOCANCEL)) {
+    switch (MessageBox(Translate("MainDialog", "File as been changed. Save file before closing?"),
+                       Translate("MainDialog", "Warning"), MB_YESNOCANCEL)) {
       case IDYES:
         SaveStartFile(StartFileName);
         return ListChanged == 0;

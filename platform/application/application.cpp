@@ -1,5 +1,6 @@
 #include "platform/application/application.h"
 
+#include <QAccessibleApplication>
 #include <QApplication>
 #include <QIcon>
 #include <QStyleFactory>
@@ -8,6 +9,7 @@
 
 #include "platform/application/deferred_icons_p.h"
 #include "platform/application/display.h"
+#include "platform/desktop/translation.h"
 #include "platform/drawing/text_codec_p.h"
 
 namespace {
@@ -25,6 +27,21 @@ void DropOffscreenSizeHintWarning(QtMsgType type, const QMessageLogContext& cont
       QGuiApplication::platformName() == QLatin1String("offscreen"))
     return;
   if (gQtMessages) gQtMessages(type, context, message);
+}
+
+// The application as a screen reader announces it: "Tarvo". The application name stays "Tarvo!", the window class
+// the desktop entry matches.
+class ApplicationAccessible : public QAccessibleApplication {
+ public:
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return QStringLiteral("Tarvo");
+    return QAccessibleApplication::text(t);
+  }
+};
+
+QAccessibleInterface* ApplicationFactory(const QString&, QObject* object) {
+  if (object && object == QCoreApplication::instance()) return new ApplicationAccessible;
+  return nullptr;
 }
 
 }  // namespace
@@ -65,6 +82,8 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
     Qt->app = std::make_unique<QApplication>(Qt->argc, Qt->argv.data());
   }
   ReleaseDisplayProbe();
+  // Qt's own buttons and dialogs (Yes, No, the file dialog) in the language of ours.
+  InstallTranslations();
   if (static bool filtering = false; !filtering) {
     gQtMessages = qInstallMessageHandler(DropOffscreenSizeHintWarning);
     filtering = true;
@@ -73,6 +92,10 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
   // The window's class on X11 is the application name ("Tarvo!", the desktop entry's StartupWMClass); Wayland
   // compositors match windows to the entry by this id instead.
   QApplication::setDesktopFileName(QStringLiteral("tarvo"));
+  if (static bool announced = false; !announced) {
+    QAccessible::installFactory(ApplicationFactory);
+    announced = true;
+  }
   QApplication::setQuitOnLastWindowClosed(false);
   // Over the style Qt chose (the desktop's, or one the user asked for), made afresh: the application deletes the
   // style it replaces.

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/base/translation.h"
 #include "platform/base/wintypes.h"
 
 // What a start asks of the started program's first top-level window.
@@ -20,9 +21,9 @@ struct ShowMode {
 };
 
 inline constexpr ShowMode kShowModes[] = {
-    {'0', "Normal", SW_SHOWNORMAL, WindowStateRequest::None},
-    {'1', "Minimized", SW_MINIMIZE, WindowStateRequest::Minimize},
-    {'2', "Maximized", SW_SHOWMAXIMIZED, WindowStateRequest::Maximize},
+    {'0', TARVO_TRANSLATE_NOOP("MainDialog", "Normal"), SW_SHOWNORMAL, WindowStateRequest::None},
+    {'1', TARVO_TRANSLATE_NOOP("MainDialog", "Minimized"), SW_MINIMIZE, WindowStateRequest::Minimize},
+    {'2', TARVO_TRANSLATE_NOOP("MainDialog", "Maximized"), SW_SHOWMAXIMIZED, WindowStateRequest::Maximize},
 };
 inline constexpr int kShowModeCount = static_cast<int>(std::size(kShowModes));
 

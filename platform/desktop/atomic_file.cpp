@@ -1,4 +1,5 @@
 #include "platform/desktop/atomic_file.h"
+#include "platform/base/translation.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,7 +23,8 @@ std::string ErrnoText(int error) { return std::generic_category().message(error)
 FileReadResult ReadFailure(std::string reason) { return {false, {}, std::move(reason)}; }
 
 FileReadResult TooLarge() {
-  return ReadFailure("It is too large (more than " + std::to_string(kMaxWholeFileBytes >> 20) + " MB).");
+  return ReadFailure(Substitute(Translate("FileAccess", "It is too large (more than %1 MB)."),
+                                {std::to_string(kMaxWholeFileBytes >> 20)}));
 }
 
 class Descriptor {
@@ -124,18 +126,18 @@ struct TemporaryFile {
 }  // namespace
 
 FileReadResult ReadWholeFile(const std::string& path) {
-  if (path.empty()) return ReadFailure("No file name was given.");
+  if (path.empty()) return ReadFailure(Translate("FileAccess", "No file name was given."));
   // Non-blocking, so that a pipe named by mistake is refused below instead of waiting for a writer.
   Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) {
     const int error = errno;
-    if (error == ENOENT) return ReadFailure("The file does not exist.");
+    if (error == ENOENT) return ReadFailure(Translate("FileAccess", "The file does not exist."));
     return ReadFailure(ErrnoText(error));
   }
   struct stat info {};
   if (fstat(file.get(), &info) != 0) return ReadFailure(ErrnoText(errno));
-  if (S_ISDIR(info.st_mode)) return ReadFailure("It is a folder, not a file.");
-  if (!S_ISREG(info.st_mode)) return ReadFailure("It is not a regular file.");
+  if (S_ISDIR(info.st_mode)) return ReadFailure(Translate("FileAccess", "It is a folder, not a file."));
+  if (!S_ISREG(info.st_mode)) return ReadFailure(Translate("FileAccess", "It is not a regular file."));
   if (static_cast<std::uintmax_t>(info.st_size) > kMaxWholeFileBytes) return TooLarge();
 
   FileReadResult result{true, {}, {}};
@@ -160,7 +162,7 @@ FileReadResult ReadWholeFile(const std::string& path) {
 }
 
 FileWriteResult WriteWholeFile(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return {false, "No file name was given."};
+  if (path.empty()) return {false, Translate("FileAccess", "No file name was given.")};
   const TargetResult resolved = ResolveTarget(path);
   if (!resolved.error.empty()) return {false, resolved.error};
   const std::string& target = resolved.path;
@@ -169,8 +171,8 @@ FileWriteResult WriteWholeFile(const std::string& path, std::string_view bytes) 
   const bool exists = stat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return {false, ErrnoText(errno)};
   if (exists) {
-    if (S_ISDIR(old.st_mode)) return {false, "It is a folder, not a file."};
-    if (!S_ISREG(old.st_mode)) return {false, "It is not a regular file."};
+    if (S_ISDIR(old.st_mode)) return {false, Translate("FileAccess", "It is a folder, not a file.")};
+    if (!S_ISREG(old.st_mode)) return {false, Translate("FileAccess", "It is not a regular file.")};
     // A file its owner made read-only is not replaced behind that choice.
     if (access(target.c_str(), W_OK) != 0) return {false, ErrnoText(errno)};
   }
