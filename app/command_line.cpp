@@ -4,6 +4,10 @@
 #include <string_view>
 #include <utility>
 
+#include "app/settings.h"
+
+const char kProgramVersion[] = TARVO_VERSION;
+
 namespace {
 
 std::string NeedsFile(const std::string& option) {

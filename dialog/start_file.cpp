@@ -12,6 +12,7 @@
 #include "platform/base/translation.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/desktop/file_stamp.h"
+#include "platform/desktop/recovery_copy.h"
 #include "platform/desktop/start_file_trust.h"
 #include "platform/dialogs/file_dialog.h"
 
@@ -94,19 +95,25 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
   StartFileJudged = std::move(judgement);
   EnterFolderOf(path);
   ListChanged = 0;
+  ChecksChanged = 0;
   ProgramList->SetSelIndex(0);
   ShowSelectedEntry();
+  OfferRecoveryCopy();
+}
+
+std::string tarvoTDLGClient::ListBytes() {
+  const bool autoRun = SendDlgItemMessage(IDC_AUTORUN, BM_GETCHECK) > 0;
+  std::vector<std::string> items(static_cast<std::size_t>(std::max(ProgramList->GetCount(), 0)));
+  for (std::size_t i = 0; i < items.size(); ++i) ProgramList->GetString(items[i], static_cast<int>(i));
+  return FormatStartFile(autoRun, items);
 }
 
 void tarvoTDLGClient::SaveStartFile(const std::string& path, SaveTarget target) {
+  LastSaveFailed = false;
   if (path.empty()) {
     CmFileSaveAs();
     return;
   }
-  const bool autoRun = SendDlgItemMessage(IDC_AUTORUN, BM_GETCHECK) > 0;
-  std::vector<std::string> items(static_cast<std::size_t>(std::max(ProgramList->GetCount(), 0)));
-  for (std::size_t i = 0; i < items.size(); ++i) ProgramList->GetString(items[i], static_cast<int>(i));
-
   const bool opened = IsOpenedFile(path, StartFileName);
   // A file that is gone holds nothing to lose, so it is written again without asking.
   if (opened && CompareWithStamp(StartFileName, StartFileStamp) == FileSinceStamp::Changed &&
@@ -117,16 +124,24 @@ void tarvoTDLGClient::SaveStartFile(const std::string& path, SaveTarget target) 
                  Translate("StartFile", kProblemCaption), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
     return;
   }
-  const std::string bytes = FormatStartFile(autoRun, items);
+  const std::string bytes = ListBytes();
   const FileWriteResult written = WriteWholeFile(path, bytes);
   if (!written.ok) {
     // The changes stay marked, so closing asks again instead of dropping them.
+    LastSaveFailed = true;
     MessageBox(
         Substitute(Translate("StartFile", "Cannot save the Start File\n%1\n\n%2\nThe file on disk was not changed."),
                    {path, written.error}),
         Translate("StartFile", kProblemCaption), MB_OK | MB_ICONSTOP);
     return;
   }
+  const std::string problem = AfterSave(path, target, opened, bytes);
+  if (!problem.empty()) MessageBox(problem, Translate("StartFile", kProblemCaption), MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::string tarvoTDLGClient::AfterSave(const std::string& path, SaveTarget target, bool opened,
+                                       const std::string& bytes) {
+  const bool autoRun = SendDlgItemMessage(IDC_AUTORUN, BM_GETCHECK) > 0;
   // A record makes a double-click start every checked entry, so a save with AutoRun records the new bytes only for
   // a file the user has said may run: one they trusted already, checked AutoRun for, or named in Save as (a list
   // they make). A list whose AutoRun only came from the file, a downloaded one say, is not trusted by saving its
@@ -136,13 +151,12 @@ void tarvoTDLGClient::SaveStartFile(const std::string& path, SaveTarget target) 
       target == SaveTarget::ChosenName || AutoRunAllowed || (opened && IsTrusted(StartFileJudged.trust));
   const std::string hash = ContentHash(bytes);
   bool recorded = false;
+  std::string problem;
   if (!autoRun || userAllows) {
     const TrustChange changed = autoRun ? RecordTrust(path, hash) : ForgetTrust(path);
     recorded = autoRun && changed.ok;
-    if (!changed.ok) {
-      MessageBox(FillPlaces(Translate("StartFile", autoRun ? kNotRecorded : kNotForgotten), {path, changed.error}),
-                 Translate("StartFile", kProblemCaption), MB_OK | MB_ICONEXCLAMATION);
-    }
+    if (!changed.ok)
+      problem = FillPlaces(Translate("StartFile", autoRun ? kNotRecorded : kNotForgotten), {path, changed.error});
   }
   if (opened) {
     StartFileStamp = StampFile(StartFileName, bytes);
@@ -153,9 +167,12 @@ void tarvoTDLGClient::SaveStartFile(const std::string& path, SaveTarget target) 
     } else if (IsTrusted(StartFileJudged.trust)) {
       StartFileJudged.trust = autoRun ? StartFileTrust::Changed : StartFileTrust::NotRecorded;
     }
+    // What a recovery copy kept is in the file now.
+    RemoveRecoveryCopy(StartFileName);
   }
   ListChanged = 0;
   ChecksChanged = 0;
+  return problem;
 }
 
 void tarvoTDLGClient::CmFileOpen() {

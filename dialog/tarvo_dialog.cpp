@@ -8,10 +8,12 @@
 #include "launch/start_entry.h"
 #include "platform/base/show_modes.h"
 #include "platform/base/translation.h"
+#include "platform/desktop/recovery_copy.h"
 #include "platform/dialogs/drag_drop.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/drawing/gdi.h"
 #include "platform/shell/shell.h"
+#include "platform/shell/startup_trace.h"
 
 const TResponseEntry tarvoTDLGClient::Responses[] = {
     ::EvCtlColor<&tarvoTDLGClient::EvCtlColor>(),
@@ -36,6 +38,7 @@ const TResponseEntry tarvoTDLGClient::Responses[] = {
     EvNotify<&tarvoTDLGClient::CbnShowModeChange>(CBN_SELCHANGE, IDC_SHOWMODE),
     EvMessage<&tarvoTDLGClient::EvCheckClick>(WM_CHECKCLICK),
     EvMessage<&tarvoTDLGClient::EvAskAutoRun>(WM_ASKAUTORUN),
+    EvMessage<&tarvoTDLGClient::EvEndSession>(WM_ENDSESSION),
     EvCommand<&tarvoTDLGClient::CmReadMe>(CM_READ_ME),
     EvCommand<&tarvoTDLGClient::CmCheckAll>(CM_CHECKALL),
     EvCommand<&tarvoTDLGClient::CmUncheckAll>(CM_UNCHECKALL),
@@ -99,13 +102,15 @@ void tarvoTDLGClient::SetupWindow() {
   TDialog::SetupWindow();
   DragAcceptFiles(HWindow, TRUE);
   SetCursor(GetModule(), "CUR_MANO");
-  for (const ShowMode& mode : kShowModes) ShowModeCombo->AddString(Translate("MainDialog", mode.comboText), mode.comboText);
+  for (const ShowMode& mode : kShowModes)
+    ShowModeCombo->AddString(Translate("MainDialog", mode.comboText), mode.comboText);
   ShowModeCombo->SetSelIndex(0);
   if (const char* limit = ShowModeLimit(ShowModesReach()))
     SetToolTip(ShowModeCombo->HWindow, Translate("MainDialog", limit));
   SendDlgItemMessage(IDC_COMMAND, EM_LIMITTEXT, CommandCapacity);
   SendDlgItemMessage(IDC_FOLDER, EM_LIMITTEXT, FolderCapacity);
   LoadStartFile(Program.StartFileArg);
+  if (Program.StartFileArg.empty()) OfferRecoveryCopy();
 }
 
 HBRUSH tarvoTDLGClient::EvCtlColor(HDC dc, HWND, uint ctlType) {
@@ -119,6 +124,7 @@ HBRUSH tarvoTDLGClient::EvCtlColor(HDC dc, HWND, uint ctlType) {
 
 void tarvoTDLGClient::EvNCPaint() {
   DefaultProcessing();
+  if (FirstNcPaint == 1) NoteStartupPhase("paint");
   if (FirstNcPaint == 1 && AutoRunPending == 1) {
     AutoRunPending = 0;
     // A trusted file starts at once, before the dialog is even painted; the question about any other comes once
@@ -197,6 +203,7 @@ void tarvoTDLGClient::CmReadMe() {
 }
 
 bool tarvoTDLGClient::CanClose() {
+  LastSaveFailed = false;
   if (Program.WriteSettings) Program.WriteSettings();
   if (ListChanged == 1) {
     switch (MessageBox(Translate("MainDialog", "File as been changed. Save file before closing?"),
@@ -207,11 +214,17 @@ bool tarvoTDLGClient::CanClose() {
       case IDNO:
         ListChanged = 0;
         ChecksChanged = 0;
+        // The user dropped the changes, a restored copy's among them.
+        if (!StartFileName.empty()) RemoveRecoveryCopy(StartFileName);
         return true;
       default:
         return false;
     }
   }
-  if (ChecksChanged == 1) SaveStartFile(StartFileName);
+  if (ChecksChanged == 1) {
+    SaveStartFile(StartFileName);
+    // A save that failed keeps the window and its marks, so that the user can save them elsewhere.
+    if (LastSaveFailed) return false;
+  }
   return true;
 }

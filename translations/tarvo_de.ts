@@ -405,6 +405,14 @@ Datei &gt; Bei der Anmeldung starten startet die geöffnete Startdatei mit --run
         <source>It is not a regular file.</source>
         <translation>Das ist keine gewöhnliche Datei.</translation>
     </message>
+    <message>
+        <source>An earlier save of this file was cut short; its old content is kept in %1. Move that file away to save again.</source>
+        <translation>Ein früheres Speichern dieser Datei wurde abgebrochen; ihr alter Inhalt liegt in %1. Verschieben Sie diese Datei, um wieder zu speichern.</translation>
+    </message>
+    <message>
+        <source>%1 The old content is kept in %2.</source>
+        <translation>%1 Der alte Inhalt liegt in %2.</translation>
+    </message>
 </context>
 <context>
     <name>FileDialog</name>
@@ -540,6 +548,18 @@ Nicht gestartet, da schon laufend:
 </source>
         <translation>tarvo: warte höchstens %1 s auf sein Fenster
 </translation>
+    </message>
+    <message>
+        <source>too many processes are running for this user</source>
+        <translation>für diesen Benutzer laufen zu viele Prozesse</translation>
+    </message>
+    <message>
+        <source>too many files are open</source>
+        <translation>zu viele Dateien sind geöffnet</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>Zugriff verweigert</translation>
     </message>
 </context>
 <context>
@@ -692,6 +712,84 @@ Manche Anwendungen (wie Netscape) lassen „Starten als: Minimiert“ nicht zu
     <message>
         <source>&amp;Help</source>
         <translation>&amp;Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryQuestion</name>
+    <message>
+        <source>A list that was never saved had changes when the session ended (%1). They were kept.
+
+Restore them as unsaved changes, or discard them?</source>
+        <translation>Eine nie gespeicherte Liste hatte Änderungen, als die Sitzung endete (%1). Sie wurden aufbewahrt.
+
+Als ungespeicherte Änderungen wiederherstellen oder verwerfen?</translation>
+    </message>
+    <message>
+        <source>The Start File
+%1
+had changes that were not saved when the session ended (%2). They were kept.
+
+Restore them as unsaved changes, or discard them?</source>
+        <translation>Die Startdatei
+%1
+hatte ungespeicherte Änderungen, als die Sitzung endete (%2). Sie wurden aufbewahrt.
+
+Als ungespeicherte Änderungen wiederherstellen oder verwerfen?</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Verwerfen</translation>
+    </message>
+    <message>
+        <source>Ask &amp;later</source>
+        <translation>&amp;Später fragen</translation>
+    </message>
+    <message>
+        <source>Unsaved changes</source>
+        <translation>Ungespeicherte Änderungen</translation>
+    </message>
+</context>
+<context>
+    <name>SessionEnd</name>
+    <message>
+        <source>tarvo: cannot save the check marks of %1: %2
+</source>
+        <translation>tarvo: Die Kreuze von %1 können nicht gespeichert werden: %2
+</translation>
+    </message>
+    <message>
+        <source>tarvo: the Start File %1 was changed by another program; its check marks are not saved over it
+</source>
+        <translation>tarvo: Die Startdatei %1 wurde von einem anderen Programm geändert; ihre Kreuze werden nicht darüber gespeichert
+</translation>
+    </message>
+    <message>
+        <source>tarvo: the session ended with unsaved changes to the Start File %1; they are kept in %2 and offered at its next open
+</source>
+        <translation>tarvo: Die Sitzung endete mit ungespeicherten Änderungen an der Startdatei %1; sie liegen in %2 und werden beim nächsten Öffnen angeboten
+</translation>
+    </message>
+    <message>
+        <source>tarvo: the session ended with unsaved changes to a list that was never saved; they are kept in %1 and offered at the next start without a Start File
+</source>
+        <translation>tarvo: Die Sitzung endete mit ungespeicherten Änderungen an einer nie gespeicherten Liste; sie liegen in %1 und werden beim nächsten Start ohne Startdatei angeboten
+</translation>
+    </message>
+    <message>
+        <source>tarvo: the session ended with unsaved changes to the Start File %1, which cannot be kept: %2
+</source>
+        <translation>tarvo: Die Sitzung endete mit ungespeicherten Änderungen an der Startdatei %1, die nicht aufbewahrt werden können: %2
+</translation>
+    </message>
+    <message>
+        <source>tarvo: the session ended with unsaved changes to a list that was never saved, which cannot be kept: %1
+</source>
+        <translation>tarvo: Die Sitzung endete mit ungespeicherten Änderungen an einer nie gespeicherten Liste, die nicht aufbewahrt werden können: %1
+</translation>
     </message>
 </context>
 <context>

@@ -405,6 +405,14 @@ Fichier &gt; Lancer à l&apos;ouverture de session lance le fichier de démarrag
         <source>It is not a regular file.</source>
         <translation>Ce n&apos;est pas un fichier ordinaire.</translation>
     </message>
+    <message>
+        <source>An earlier save of this file was cut short; its old content is kept in %1. Move that file away to save again.</source>
+        <translation>Un enregistrement précédent de ce fichier a été interrompu&#xa0;; son ancien contenu est conservé dans %1. Déplacez ce fichier pour enregistrer à nouveau.</translation>
+    </message>
+    <message>
+        <source>%1 The old content is kept in %2.</source>
+        <translation>%1 L&apos;ancien contenu est conservé dans %2.</translation>
+    </message>
 </context>
 <context>
     <name>FileDialog</name>
@@ -540,6 +548,18 @@ Non lancés, car déjà en cours&#xa0;:
 </source>
         <translation>tarvo&#xa0;: attente de sa fenêtre pendant %1&#xa0;s au plus
 </translation>
+    </message>
+    <message>
+        <source>too many processes are running for this user</source>
+        <translation>trop de processus sont en cours pour cet utilisateur</translation>
+    </message>
+    <message>
+        <source>too many files are open</source>
+        <translation>trop de fichiers sont ouverts</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>permission refusée</translation>
     </message>
 </context>
 <context>
@@ -692,6 +712,84 @@ Certaines applications (comme Netscape) n&apos;acceptent pas «&#xa0;Lancer en&#
     <message>
         <source>&amp;Help</source>
         <translation>&amp;Aide</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryQuestion</name>
+    <message>
+        <source>A list that was never saved had changes when the session ended (%1). They were kept.
+
+Restore them as unsaved changes, or discard them?</source>
+        <translation>Une liste jamais enregistrée avait des modifications à la fin de la session (%1). Elles ont été conservées.
+
+Les restaurer comme modifications non enregistrées, ou les abandonner&#xa0;?</translation>
+    </message>
+    <message>
+        <source>The Start File
+%1
+had changes that were not saved when the session ended (%2). They were kept.
+
+Restore them as unsaved changes, or discard them?</source>
+        <translation>Le fichier de démarrage
+%1
+avait des modifications non enregistrées à la fin de la session (%2). Elles ont été conservées.
+
+Les restaurer comme modifications non enregistrées, ou les abandonner&#xa0;?</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Restaurer</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Abandonner</translation>
+    </message>
+    <message>
+        <source>Ask &amp;later</source>
+        <translation>Demander &amp;plus tard</translation>
+    </message>
+    <message>
+        <source>Unsaved changes</source>
+        <translation>Modifications non enregistrées</translation>
+    </message>
+</context>
+<context>
+    <name>SessionEnd</name>
+    <message>
+        <source>tarvo: cannot save the check marks of %1: %2
+</source>
+        <translation>tarvo&#xa0;: impossible d&apos;enregistrer les coches de %1&#xa0;: %2
+</translation>
+    </message>
+    <message>
+        <source>tarvo: the Start File %1 was changed by another program; its check marks are not saved over it
+</source>
+        <translation>tarvo&#xa0;: le fichier de démarrage %1 a été modifié par un autre programme&#xa0;; ses coches ne sont pas enregistrées par-dessus
+</translation>
+    </message>
+    <message>
+        <source>tarvo: the session ended with unsaved changes to the Start File %1; they are kept in %2 and offered at its next open
+</source>
+        <translation>tarvo&#xa0;: la session s&apos;est terminée avec des modifications non enregistrées du fichier de démarrage %1&#xa0;; elles sont conservées dans %2 et proposées à sa prochaine ouverture
+</translation>
+    </message>
+    <message>
+        <source>tarvo: the session ended with unsaved changes to a list that was never saved; they are kept in %1 and offered at the next start without a Start File
+</source>
+        <translation>tarvo&#xa0;: la session s&apos;est terminée avec des modifications non enregistrées d&apos;une liste jamais enregistrée&#xa0;; elles sont conservées dans %1 et proposées au prochain démarrage sans fichier de démarrage
+</translation>
+    </message>
+    <message>
+        <source>tarvo: the session ended with unsaved changes to the Start File %1, which cannot be kept: %2
+</source>
+        <translation>tarvo&#xa0;: la session s&apos;est terminée avec des modifications non enregistrées du fichier de démarrage %1, qui ne peuvent pas être conservées&#xa0;: %2
+</translation>
+    </message>
+    <message>
+        <source>tarvo: the session ended with unsaved changes to a list that was never saved, which cannot be kept: %1
+</source>
+        <translation>tarvo&#xa0;: la session s&apos;est terminée avec des modifications non enregistrées d&apos;une liste jamais enregistrée, qui ne peuvent pas être conservées&#xa0;: %1
+</translation>
     </message>
 </context>
 <context>

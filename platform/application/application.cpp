@@ -1,16 +1,22 @@
 #include "platform/application/application.h"
 
+#include <unistd.h>
 #include <QAccessibleApplication>
 #include <QApplication>
 #include <QIcon>
 #include <QStyleFactory>
+#include <QThread>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/application/deferred_icons_p.h"
-#include "platform/application/display.h"
+#include "platform/application/session_end_p.h"
 #include "platform/desktop/translation.h"
 #include "platform/drawing/text_codec_p.h"
+#include "platform/shell/display.h"
+#include "platform/shell/startup_trace.h"
 
 namespace {
 
@@ -81,7 +87,6 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
     Qt->argv.push_back(nullptr);
     Qt->app = std::make_unique<QApplication>(Qt->argc, Qt->argv.data());
   }
-  ReleaseDisplayProbe();
   // Qt's own buttons and dialogs (Yes, No, the file dialog) in the language of ours.
   InstallTranslations();
   if (static bool filtering = false; !filtering) {
@@ -102,6 +107,7 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
   if (QStyle* chosen = QApplication::style(); !dynamic_cast<DeferredIconStyle*>(chosen))
     QApplication::setStyle(new DeferredIconStyle(QStyleFactory::create(chosen->name())));
   gCurrent = this;
+  NoteStartupPhase("application");
 }
 
 TApplication::~TApplication() {
@@ -124,13 +130,31 @@ bool TApplication::Start() {
   InitMainWindow();
   if (!MainWindow || !MainWindow->Create()) return false;
   MainWindow->Show(nCmdShow);
+  NoteStartupPhase("window");
   return true;
 }
 
 int TApplication::MessageLoop() { return QApplication::exec(); }
 
+void TApplication::EndSession(SessionEndCause cause) {
+  TWindow* client = MainWindow ? MainWindow->GetClientWindow() : nullptr;
+  if (client && client->HWindow) client->SendMessage(WM_ENDSESSION, TRUE, static_cast<LPARAM>(cause));
+  // The session manager ends the program itself, or the user stays; exit() is already under way for a lost
+  // display.
+  if (cause != SessionEndCause::Signal) return;
+  std::fflush(nullptr);
+  // Inside a box or another modal window, the code that waits for its answer must not go on with one nobody gave:
+  // what was to be kept is kept, so the program ends here.
+  if (QThread::currentThread()->loopLevel() > 1) _exit(ExitCode);
+  if (MainWindow) MainWindow->Destroy(0);
+}
+
 int TApplication::Run() {
   if (!Start()) return -1;
-  const int loop = MessageLoop();
+  int loop = 0;
+  {
+    const SessionEndWatch watch([this](SessionEndCause cause) { EndSession(cause); });
+    loop = MessageLoop();
+  }
   return loop != 0 ? loop : ExitCode;
 }

@@ -39,6 +39,7 @@ class DesktopFolders {
   std::filesystem::path ConfigHome() const { return root_ / "config"; }
   std::filesystem::path DataHome() const { return root_ / "data"; }
   std::filesystem::path CacheHome() const { return root_ / "cache"; }
+  std::filesystem::path StateHome() const { return root_ / "state"; }
   // The only entry of XDG_DATA_DIRS: the system's own types and applications stay out of sight.
   std::filesystem::path SystemData() const { return root_ / "system-data"; }
   std::filesystem::path SystemConfig() const { return root_ / "system-config"; }
@@ -49,6 +50,7 @@ class DesktopFolders {
             {"XDG_CONFIG_HOME", ConfigHome().string()},
             {"XDG_DATA_HOME", DataHome().string()},
             {"XDG_CACHE_HOME", CacheHome().string()},
+            {"XDG_STATE_HOME", StateHome().string()},
             {"XDG_DATA_DIRS", SystemData().string()},
             {"XDG_CONFIG_DIRS", SystemConfig().string()},
             {"XDG_RUNTIME_DIR", Runtime().string()},

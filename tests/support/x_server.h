@@ -1,4 +1,4 @@
-// A private X server (Xvfb) on the first free display, with openbox as its window manager when asked, gone with the
+// A private X server (Xvfb) on the first free display, with a window manager when asked, gone with the
 // object, and xdotool and xprop on it: for every test that needs a real display.
 #pragma once
 
@@ -30,10 +30,14 @@ bool WaitUntil(Condition done) {
   return true;
 }
 
+// openbox, the window manager of most tests.
+inline const std::vector<std::string> kOpenbox = {"openbox", "--sm-disable"};
+
 // What kind of server XServer starts.
 struct XServerOptions {
-  // openbox on it as the window manager; the server counts as ready once openbox has set up its EWMH check window.
-  bool windowManager = false;
+  // The window manager to run on it, program and arguments (none when empty); the server counts as ready once the
+  // manager has set up its EWMH check window.
+  std::vector<std::string> windowManager;
   std::string screen = "1024x768x24";
   // More for Xvfb, e.g. {"-extension", "X-Resource"} to leave an extension out.
   std::vector<std::string> serverArguments;
@@ -65,14 +69,17 @@ class XServer {
       if (number.find('\n') == std::string::npos) return;
       display_ = ":" + number.substr(0, number.find('\n'));
     }
-    if (!options.windowManager) return;
+    if (options.windowManager.empty()) return;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", QString::fromStdString(display_));
     environment.insert("HOME", folder_.path());
     manager_.setProcessEnvironment(environment);
     manager_.setProcessChannelMode(QProcess::MergedChannels);
-    manager_.setStandardOutputFile(LogPath("openbox.log"));
-    manager_.start("openbox", {"--sm-disable"});
+    manager_.setStandardOutputFile(LogPath("manager.log"));
+    QStringList managerArguments;
+    for (std::size_t i = 1; i < options.windowManager.size(); ++i)
+      managerArguments << QString::fromStdString(options.windowManager[i]);
+    manager_.start(QString::fromStdString(options.windowManager[0]), managerArguments);
     const bool managed = manager_.waitForStarted(5000) && WaitUntil([&] {
                            return Xprop({"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") != std::string::npos;
                          });
@@ -94,7 +101,7 @@ class XServer {
   const std::string& Display() const { return display_; }
   bool Ready() const { return !display_.empty(); }
   // What the server and the window manager said, for a failure's message.
-  std::string Log() const { return ReadLog("xvfb.log") + ReadLog("openbox.log"); }
+  std::string Log() const { return ReadLog("xvfb.log") + ReadLog("manager.log"); }
 
   // The server stops answering: connections are taken in by the system, and nothing comes back.
   void Freeze() { frozen_ = kill(static_cast<pid_t>(server_.processId()), SIGSTOP) == 0; }
@@ -107,6 +114,12 @@ class XServer {
     tool.start("xprop", list);
     if (!tool.waitForFinished(10000) || tool.exitCode() != 0) return {};
     return tool.readAllStandardOutput().toStdString();
+  }
+
+  // The server goes away at once, as a display that is lost: its clients' connections break.
+  void Kill() {
+    server_.kill();
+    server_.waitForFinished();
   }
 
   // xdotool's output, or nullopt when it failed (a search that finds nothing fails).

@@ -205,7 +205,7 @@ TEST_P(StartPlanTest, StartsInOrderWithItsWaitsAndSkips) {
   if (needsWindows) {
     for (const char* tool : {"Xvfb", "openbox", "xprop"})
       if (Which(tool).empty()) GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, openbox, x11-utils)";
-    desktop = std::make_unique<XServer>(XServerOptions{true, "800x600x24", {}});
+    desktop = std::make_unique<XServer>(XServerOptions{kOpenbox, "800x600x24", {}});
     ASSERT_TRUE(desktop->Ready());
     setVariable("DISPLAY", desktop->Display());
     setVariable("QT_QPA_PLATFORM", "xcb");
@@ -450,7 +450,7 @@ TEST_P(WindowWaitEndTest, LeavesNoHelperBehind) {
   const WaitEndCase& c = GetParam();
   for (const char* tool : {"Xvfb", "openbox", "xprop"})
     if (Which(tool).empty()) GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, openbox, x11-utils)";
-  XServer desktop(XServerOptions{true, "800x600x24", {}});
+  XServer desktop(XServerOptions{kOpenbox, "800x600x24", {}});
   ASSERT_TRUE(desktop.Ready());
   const std::string display = desktop.Display();
   const std::vector<std::string> items = Items(c.rows);
