@@ -104,7 +104,6 @@ class StartFileProgramTest : public testing::TestWithParam<Screen> {
   bool Ended(std::chrono::milliseconds patience = kPatience) {
     return program_->waitForFinished(static_cast<int>(patience.count()));
   }
-  bool StillRuns() { return !program_->waitForFinished(500) && program_->state() == QProcess::Running; }
 
   std::vector<std::string> ProbeNames(std::size_t expected) const {
     std::vector<ProbeRun> runs = WaitForProbeRuns(Log(), expected);
@@ -158,8 +157,7 @@ TEST_P(StartFileProgramTest, AutoRunWithEveryEntryUncheckedStartsNothingAndEnds)
   Run({QString::fromStdString((Work() / "none.STR").string())});
   ASSERT_TRUE(Ended());
   EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
-  std::this_thread::sleep_for(300ms);
-  EXPECT_FALSE(fs::exists(Log()));
+  EXPECT_TRUE(ProbeRunsWhenLogged(Log()).empty());
 }
 
 // A Start File of entries the program would not write so: beyond a capacity, flags in another form, fields
@@ -248,9 +246,10 @@ TEST_P(StartFileOnXTest, FileOpenedLaterStartsNothing) {
   ASSERT_TRUE(x_->Type(*open, file.string()));
   ASSERT_TRUE(x_->Keys(*open, {"Return"}));
   EXPECT_TRUE(x_->WaitForWindow("^Brennik Zentrova \\[" + file.string() + "\\]$"));
-  std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(StillRuns());
-  EXPECT_FALSE(fs::exists(Log()));
+  // Still there to be closed by Exit; once it has ended, whatever it started has reached its exec.
+  ASSERT_TRUE(x_->Keys(*main, {"Escape"})) << "the list stays open";
+  ASSERT_TRUE(Ended());
+  EXPECT_TRUE(ProbeRunsWhenLogged(Log()).empty());
 }
 
 // Opened and left with Escape (Exit): the program ends without a question and the file is as it was.
@@ -297,21 +296,24 @@ TEST_P(StartFileOnXTest, FilesThatAreNoStartFilesNeitherCrashNorStart) {
     const fs::path file = Work() / c.name;
     if (c.bytes) WriteBytes(file, *c.bytes);
     Run({QString::fromStdString(file.string())});
+    std::optional<std::string> main;
     if (c.readable) {
-      EXPECT_TRUE(x_->WaitForWindow("^Brennik Zentrova \\[.*" + std::string(c.name) + "\\]$"));
+      main = x_->WaitForWindow("^Brennik Zentrova \\[.*" + std::string(c.name) + "\\]$");
       EXPECT_FALSE(x_->HasWindow("^Start File$"));
     } else {
       // Set-up waits for the answer, then the window comes up with nothing loaded.
       const auto box = x_->WaitForWindow("^Start File$");
       ASSERT_TRUE(box) << "no message box names the problem";
       ASSERT_TRUE(x_->Keys(*box, {"Return"}));
-      EXPECT_TRUE(x_->WaitForWindow("^Zentrova$"));
+      main = x_->WaitForWindow("^Zentrova$");
     }
-    EXPECT_TRUE(StillRuns());
-    program_->kill();
-    program_->waitForFinished();
+    // The window stays until Exit closes it, without a question.
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(x_->Keys(*main, {"Escape"})) << "the window stays open";
+    EXPECT_TRUE(Ended());
   }
-  EXPECT_FALSE(fs::exists(Log()));
+  // Every launcher has ended, so whatever one started has reached its exec.
+  EXPECT_TRUE(ProbeRunsWhenLogged(Log()).empty());
 }
 
 // The first command typed into (Tab from "Start all" past "Exit" to its field), Exit asks to save; Yes saves
