@@ -195,7 +195,8 @@ FileWriteResult WriteWholeFile(const std::string& path, std::string_view bytes) 
     // Owner and group can only be kept where the user may give them (root, or a group the user is in); the file is
     // the user's own then, as after any program's save, and still has its permissions below. fchown clears the
     // set-id bits, so it comes first.
-    if (old.st_uid != geteuid() || old.st_gid != getegid()) (void)fchown(temporary.fd, old.st_uid, old.st_gid);
+    const bool otherOwner = old.st_uid != geteuid() || old.st_gid != getegid();
+    [[maybe_unused]] const bool ownerKept = otherOwner && fchown(temporary.fd, old.st_uid, old.st_gid) == 0;
     if (fchmod(temporary.fd, old.st_mode & 07777) != 0) return {false, ErrnoText(errno)};
   }
   if (fsync(temporary.fd) != 0) return {false, ErrnoText(errno)};
