@@ -1,6 +1,31 @@
 #include "app/command_line.h"
 
+#include <optional>
 #include <string_view>
+
+namespace {
+
+// The bytes that `digits` (two hexadecimal digits a byte, either case) stand for; nothing for an empty or odd
+// text or one with other characters.
+std::optional<std::string> FromHex(std::string_view digits) {
+  if (digits.empty() || digits.size() % 2 != 0) return std::nullopt;
+  const auto value = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string bytes;
+  for (std::size_t i = 0; i < digits.size(); i += 2) {
+    const int high = value(digits[i]);
+    const int low = value(digits[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return bytes;
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -24,6 +49,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       return {CommandLineAction::Run, file, ""};
     }
+    if (arg == "--run-hex") {
+      // The form login entries use: hexadecimal digits need no quoting in any reader of an Exec line.
+      const std::optional<std::string> file = i + 1 < args.size() ? FromHex(args[i + 1]) : std::nullopt;
+      if (!file) return {CommandLineAction::Mistake, "", "option '--run-hex' needs a Start File's path in hexadecimal"};
+      if (i + 2 < args.size()) {
+        return {CommandLineAction::Mistake, "", "unexpected argument '" + args[i + 2] + "' after '--run-hex HEX'"};
+      }
+      return {CommandLineAction::Run, *file, ""};
+    }
     if (arg.size() > 1 && arg[0] == '-') {
       return {CommandLineAction::Mistake, "", "unknown option '" + std::string(arg) + "'"};
     }
@@ -39,6 +73,7 @@ std::string UsageText() {
          "\n"
          "  START-FILE          open this Start File in the window\n"
          "      --run FILE      start the checked entries of FILE in list order without a window, then end\n"
+         "      --run-hex HEX   the same for the file whose path has the bytes HEX (hexadecimal digits)\n"
          "  -h, --help          show this help and end\n"
          "      --version       show the version and end\n"
          "      --              end of options: the next argument is the Start File, even if it starts with '-'\n"
