@@ -41,6 +41,26 @@ bool IsUtf8(std::string_view text) {
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
+// The name of the entry's own file: letters, digits, '.', '_' and '-' of the Start File's name, each run of other
+// bytes as one '_', at most 64 bytes. systemd's xdg-autostart generator makes a unit of each entry, named after the
+// entry's file with every other byte written as four characters, and skips an entry whose unit name gets too long;
+// it also copies the path into the unit, where a line break would end the line.
+std::string EntryFileStem(const std::string& startFile) {
+  constexpr std::size_t kLongest = 64;
+  std::string stem;
+  for (char c : FileName(startFile)) {
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                      c == '_' || c == '-';
+    if (kept) {
+      stem += c;
+    } else if (stem.empty() || stem.back() != '_') {
+      stem += '_';
+    }
+    if (stem.size() == kLongest) break;
+  }
+  return stem;
+}
+
 // The end of the Exec line that runs `startFile`, whatever program comes before it. The file is named by the
 // hexadecimal digits of its path: the readers of autostart entries undo the quoting of Exec in different ways
 // (dex keeps the escapes inside quotes, systemd's xdg-autostart generator keeps backslashes before $ and `, and
@@ -125,7 +145,7 @@ AutostartResult AddAutostartEntry(const std::string& program, const std::string&
   std::filesystem::create_directories(folder, error);
   if (error) return {false, folder, "The folder cannot be made: " + error.message() + "."};
 
-  const std::string stem = folder + "/" + std::string(kPrefix) + FileName(startFile);
+  const std::string stem = folder + "/" + std::string(kPrefix) + EntryFileStem(startFile);
   std::string path = stem + std::string(kSuffix);
   if (!IsUtf8(startFile) || !IsUtf8(program)) {
     return {false, path,

@@ -25,8 +25,9 @@ struct AutostartResult {
   std::string error;
 };
 
-// Writes "tarvo-<file name>.desktop" for `startFile`; when that name is taken by an entry for another Start File of
-// the same name, "tarvo-<file name>-2.desktop" and so on, so no other entry is replaced.
+// Writes "tarvo-<file name>.desktop" for `startFile` (each run of bytes of the name other than letters, digits, '.',
+// '_' and '-' as one '_', at most 64 of them); when that name is taken by an entry for another Start File,
+// "tarvo-<file name>-2.desktop" and so on, so no other entry is replaced.
 AutostartResult AddAutostartEntry(const std::string& program, const std::string& startFile);
 // Removes every entry AutostartEntriesFor finds; stops at the first that cannot be removed.
 AutostartResult RemoveAutostartEntries(const std::string& startFile);
