@@ -62,7 +62,9 @@ execute_process(COMMAND dpkg-deb -c "${package}" OUTPUT_VARIABLE listing RESULT_
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -c ${package} failed")
 endif()
-set(expected usr/lib/tarvo/tarvo usr/lib/tarvo/tarvo-showstate usr/lib/tarvo/readme.txt
+set(expected usr/lib/tarvo/tarvo usr/lib/tarvo/tarvo-showstate usr/lib/tarvo/readme.txt usr/share/doc/tarvo/copyright
+             usr/share/doc/tarvo/changelog.Debian.gz usr/share/lintian/overrides/tarvo
+             usr/share/bash-completion/completions/tarvo
              "usr/bin/tarvo -> ../lib/tarvo/tarvo" usr/share/applications/tarvo.desktop usr/share/mime/packages/tarvo.xml
              usr/share/metainfo/org.tarvo.tarvo.metainfo.xml usr/share/icons/hicolor/48x48/apps/tarvo.png
              usr/share/icons/hicolor/256x256/apps/tarvo.png
@@ -100,8 +102,46 @@ endif()
 
 execute_process(COMMAND dpkg-deb --fsys-tarfile "${package}" COMMAND tar -xO ./usr/share/applications/tarvo.desktop
                 OUTPUT_VARIABLE entry)
-if(NOT entry MATCHES "\nExec=\"/usr/lib/tarvo/tarvo\" %f\n")
+# Unquoted, as xdg-open on a bare window manager needs it.
+if(NOT entry MATCHES "\nExec=/usr/lib/tarvo/tarvo %f\nTryExec=/usr/lib/tarvo/tarvo\n")
   fail("the packaged desktop entry does not run /usr/lib/tarvo/tarvo:\n${entry}")
+endif()
+
+# What a distribution checks: lintian on the package (no error and no warning; the info tags it reports on
+# purpose are overridden in the package with their reasons), and the desktop's own validators on what it ships.
+set(unpacked "${work}/unpacked")
+execute_process(COMMAND dpkg-deb -x "${package}" "${unpacked}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -x ${package} failed")
+endif()
+foreach(tool lintian appstreamcli desktop-file-validate)
+  find_program(tool_${tool} ${tool})
+  if(NOT tool_${tool})
+    fail("${tool} is not installed (scripts/packages-test.txt)")
+  endif()
+endforeach()
+if(tool_lintian)
+  execute_process(COMMAND "${tool_lintian}" --info --display-info --pedantic "${package}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+  string(REGEX REPLACE "[^\n]*running with root privileges is not recommended[^\n]*\n?" "" errors "${errors}")
+  if(NOT result EQUAL 0 OR NOT output STREQUAL "" OR NOT errors STREQUAL "")
+    fail("lintian reports (${result}):\n${output}${errors}")
+  endif()
+endif()
+if(tool_appstreamcli)
+  execute_process(COMMAND "${tool_appstreamcli}" validate --pedantic --no-net
+                          "${unpacked}/usr/share/metainfo/org.tarvo.tarvo.metainfo.xml"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0 OR output MATCHES "(^|\n)[EWIP]: ")
+    fail("appstreamcli validate --pedantic:\n${output}")
+  endif()
+endif()
+if(tool_desktop-file-validate)
+  execute_process(COMMAND "${tool_desktop-file-validate}" "${unpacked}/usr/share/applications/tarvo.desktop"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0 OR NOT output STREQUAL "")
+    fail("desktop-file-validate:\n${output}")
+  endif()
 endif()
 
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
