@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -33,21 +34,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (arg == "--") return {CommandLineAction::Open, i + 1 < args.size() ? args[i + 1] : "", ""};
     if (arg == "-h" || arg == "--help") return {CommandLineAction::Help, "", ""};
     if (arg == "--version") return {CommandLineAction::Version, "", ""};
-    if (arg == "--run" || arg.starts_with("--run=")) {
+    for (const auto& [option, action] : {std::pair{std::string_view("--run"), CommandLineAction::Run},
+                                         std::pair{std::string_view("--trust"), CommandLineAction::Trust}}) {
+      const bool joined = arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=';
+      if (arg != option && !joined) continue;
+      const std::string name(option);
       std::string file;
       std::size_t next = i + 1;
-      if (arg == "--run") {
-        if (next == args.size()) return {CommandLineAction::Mistake, "", "option '--run' needs a Start File"};
+      if (!joined) {
+        if (next == args.size()) return {CommandLineAction::Mistake, "", "option '" + name + "' needs a Start File"};
         file = args[next++];
       } else {
-        file = std::string(arg.substr(6));
+        file = std::string(arg.substr(option.size() + 1));
       }
-      if (file.empty()) return {CommandLineAction::Mistake, "", "option '--run' needs a Start File"};
-      // Only one file is started; a second one named would be left out without a word.
+      if (file.empty()) return {CommandLineAction::Mistake, "", "option '" + name + "' needs a Start File"};
+      // Only one file is taken; a second one named would be left out without a word.
       if (next < args.size()) {
-        return {CommandLineAction::Mistake, "", "unexpected argument '" + args[next] + "' after '--run FILE'"};
+        return {CommandLineAction::Mistake, "", "unexpected argument '" + args[next] + "' after '" + name + " FILE'"};
       }
-      return {CommandLineAction::Run, file, ""};
+      return {action, file, ""};
     }
     if (arg == "--run-hex") {
       // The form login entries use: hexadecimal digits need no quoting in any reader of an Exec line.
@@ -69,16 +74,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
   return "Usage: tarvo [START-FILE]\n"
          "       tarvo --run START-FILE\n"
+         "       tarvo --trust START-FILE\n"
          "Start a set of programs together from a Start File (*.STR).\n"
          "\n"
          "  START-FILE          open this Start File in the window\n"
          "      --run FILE      start the checked entries of FILE in list order without a window, then end\n"
          "      --run-hex HEX   the same for the file whose path has the bytes HEX (hexadecimal digits)\n"
+         "      --trust FILE    trust FILE as it is now: marked AutoRun, it then starts its checked entries when\n"
+         "                      opened, until its content changes or it is moved\n"
          "  -h, --help          show this help and end\n"
          "      --version       show the version and end\n"
          "      --              end of options: the next argument is the Start File, even if it starts with '-'\n"
          "\n"
-         "Exit status: 0 when all went well, 1 when a Start File could not be read or a start failed,\n"
+         "A Start File marked AutoRun starts its entries by itself only when you trust it: you saved it with AutoRun,\n"
+         "answered \"Always trust this file\", or ran --trust on it; any other (downloaded, unpacked, copied, changed\n"
+         "by another program) asks first, or without a display starts nothing and ends with status 1.\n"
+         "\n"
+         "Exit status: 0 when all went well, 1 when a Start File could not be read or trusted or a start failed,\n"
          "2 for a mistake on the command line.\n"
          "File > Start at login starts the open Start File with --run when you log in.\n";
 }

@@ -12,6 +12,7 @@ enum class CommandLineAction {
   Help,     // usage on standard output, exit 0
   Version,  // "tarvo <version>" on standard output, exit 0
   Run,      // start the checked entries of `file` without a window
+  Trust,    // record `file` as it is now as trusted to start its entries by itself (AutoRun)
   Mistake,  // `error` and the usage hint on standard error, exit 2
 };
 

@@ -1,4 +1,4 @@
-// The options that are answered without a window: help, version, a mistake, and --run.
+// The options that are answered without a window: help, version, a mistake, --run and --trust.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "launch/start_list.h"
 #include "launch/start_plan.h"
 #include "platform/desktop/atomic_file.h"
+#include "platform/desktop/start_file_trust.h"
 #include "platform/shell/directory.h"
 
 namespace {
@@ -41,6 +42,16 @@ int RunStartFile(const std::string& path) {
   return run.failed.empty() ? kExitOk : kExitFailed;
 }
 
+int TrustStartFileFromCommandLine(const std::string& path) {
+  const TrustedFile trusted = TrustStartFile(path);
+  if (!trusted.ok) {
+    Print(stderr, "tarvo: cannot trust the Start File \"" + path + "\". " + trusted.error + "\n");
+    return kExitFailed;
+  }
+  Print(stdout, "tarvo: trusted " + trusted.path + " as it is now\n");
+  return kExitOk;
+}
+
 int OwlOptions(int argc, char* argv[]) {
   std::vector<std::string> args;
   for (int i = 1; i < argc && argv[i]; ++i) args.emplace_back(argv[i]);
@@ -56,6 +67,8 @@ int OwlOptions(int argc, char* argv[]) {
       return kExitOk;
     case CommandLineAction::Run:
       return RunStartFile(line.file);
+    case CommandLineAction::Trust:
+      return TrustStartFileFromCommandLine(line.file);
     case CommandLineAction::Mistake:
       Print(stderr, "tarvo: " + line.error + "\n" + kUsageHint);
       return kExitUsage;

@@ -53,14 +53,16 @@ enum class ByItself { Nothing, Starts, Refused };
 // nobody to ask, it starts nothing, and standard error says why and how to trust it.
 static ByItself WhatRunsByItself(const std::string& path) {
   if (path.empty()) return ByItself::Nothing;
-  const FileReadResult file = ReadWholeFile(path);
+  const StartFileRead file = ReadStartFileOnce(path);
   if (!file.ok) return ByItself::Nothing;
   const StartFileContent content = ParseStartFile(file.bytes);
   if (!content.autoRun) return ByItself::Nothing;
-  const StartFileTrust trust = CheckStartFileTrust(path);
   const int count = CheckedItemCount(content.lines);
-  if (IsTrusted(trust) || count == 0) return ByItself::Starts;
-  const std::string notice = UntrustedAutoRunNotice(path, trust, count);
+  if (count == 0) return ByItself::Starts;
+  // The window reads and judges the file again on its own, and starts only what that read allows.
+  const StartFileJudgement judgement = JudgeStartFile(file);
+  if (IsTrusted(judgement.trust)) return ByItself::Starts;
+  const std::string notice = UntrustedAutoRunNotice(path, judgement, count);
   std::fwrite(notice.data(), 1, notice.size(), stderr);
   return ByItself::Refused;
 }

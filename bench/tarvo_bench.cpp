@@ -28,6 +28,7 @@
 #include "bench/processes.h"
 #include "dialog/start_file_format.h"
 #include "launch/launch_entry.h"
+#include "platform/desktop/start_file_trust.h"
 
 namespace {
 
@@ -84,8 +85,9 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// An AutoRun Start File of `entries` entries, each /bin/true from `folder`, marked executable as the launcher's own
-// save marks one, so that it starts at once.
+// An AutoRun Start File of `entries` entries, each /bin/true from `folder`, recorded as trusted in the sandbox's
+// trust record (its XDG_DATA_HOME, data/ beside `dir`) as the launcher's own save records one, so that it starts at
+// once.
 std::string AutoRunFile(const std::string& dir, const std::string& name, int entries, const std::string& folder,
                         const char* showMode, bool checked) {
   LaunchEntry entry;
@@ -95,8 +97,12 @@ std::string AutoRunFile(const std::string& dir, const std::string& name, int ent
   entry.Flags = checked ? EntryChecked : 0;
   const std::vector<std::string> items(static_cast<std::size_t>(entries), JoinEntry(entry));
   const std::string path = dir + "/" + name;
-  WriteFile(path, FormatStartFile(true, items));
-  chmod(path.c_str(), 0744);
+  const std::string bytes = FormatStartFile(true, items);
+  WriteFile(path, bytes);
+  const std::string record = (fs::path(dir).parent_path() / "data" / "tarvo" / "trusted-start-files").string();
+  if (const TrustChange trusted = RecordTrust(path, ContentHash(bytes), record); !trusted.ok) {
+    std::fprintf(stderr, "tarvo_bench: %s\n", trusted.error.c_str());
+  }
   return path;
 }
 

@@ -11,20 +11,42 @@
 
 namespace {
 
-std::string Entries(int count) { return std::to_string(count) + (count == 1 ? " entry" : " entries"); }
+// The texts a user reads, whole sentences with numbered places.
+constexpr char kOneEntry[] = "1 entry";
+constexpr char kEntries[] = "%1 entries";
+constexpr char kQuestion[] =
+    "The Start File\n%1\nis marked AutoRun: it would start %2 now, but it is not a file you trust.\n%3\n\n"
+    "Start its entries?";
+constexpr char kNotRecorded[] =
+    "You have not said that you trust it as it is here: a file that was downloaded, unpacked, copied or moved here "
+    "is not trusted, whatever its permissions.";
+constexpr char kChanged[] = "It was changed since you said that you trust it.";
+constexpr char kRecordUnusable[] =
+    "Your trust record %1 cannot be used, so it trusts no file: %2 Remove or repair it to trust files again.";
+constexpr char kNoPath[] = "Its full path cannot be found.";
+constexpr char kStartAll[] = "&Start all";
+constexpr char kAlwaysTrust[] = "&Always trust this file";
+constexpr char kDontStart[] = "&Don't start";
+constexpr char kNotice[] =
+    "tarvo: the Start File %1 is marked AutoRun but is not trusted, so its %2 entries were not started. %3\n";
+constexpr char kNoticeOne[] =
+    "tarvo: the Start File %1 is marked AutoRun but is not trusted, so its entry was not started. %2\n";
+constexpr char kNoticeTrust[] = "tarvo: to trust it as it is now: tarvo --trust %1\n";
+constexpr char kNoticeRun[] = "tarvo: to start its entries anyway: tarvo --run %1\n";
+constexpr char kCannotRecord[] =
+    "The Start File\n%1\ncannot be recorded as trusted.\n\n%2\nIts entries are started this time.";
 
-const char* Reason(StartFileTrust trust) {
-  switch (trust) {
-    case StartFileTrust::Unmarked:
-      return "It is not marked as trusted (executable for its owner), as a file that was downloaded, unpacked or "
-             "copied in is not.";
-    case StartFileTrust::OtherOwner:
-      return "It belongs to another user.";
-    case StartFileTrust::OthersCanWrite:
-      return "Other users can change it, or the folder it lies in.";
-    case StartFileTrust::Unknown:
-      return "Its owner and permissions cannot be read.";
-    case StartFileTrust::Marked:
+std::string Entries(int count) { return count == 1 ? kOneEntry : FillPlaces(kEntries, {std::to_string(count)}); }
+
+std::string Reason(const StartFileJudgement& judgement) {
+  switch (judgement.trust) {
+    case StartFileTrust::NotRecorded:
+      return judgement.path.empty() ? kNoPath : kNotRecorded;
+    case StartFileTrust::Changed:
+      return kChanged;
+    case StartFileTrust::RecordUnusable:
+      return FillPlaces(kRecordUnusable, {judgement.recordPath, judgement.recordProblem});
+    case StartFileTrust::Recorded:
     case StartFileTrust::Installed:
       break;
   }
@@ -40,6 +62,22 @@ std::string ShellWord(const std::string& text) {
 
 }  // namespace
 
+std::string FillPlaces(std::string_view text, const std::vector<std::string>& args) {
+  std::string filled;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      const auto index = static_cast<std::size_t>(text[i + 1] - '1');
+      if (index < args.size()) {
+        filled += args[index];
+        ++i;
+        continue;
+      }
+    }
+    filled += text[i];
+  }
+  return filled;
+}
+
 int CheckedItemCount(const std::vector<std::string>& items) {
   int count = 0;
   LaunchEntry entry;
@@ -50,31 +88,28 @@ int CheckedItemCount(const std::vector<std::string>& items) {
   return count;
 }
 
-std::string UntrustedAutoRunQuestion(const std::string& path, StartFileTrust trust, int count) {
-  std::string text = "The Start File\n" + path + "\nis marked AutoRun: it would start " + Entries(count) +
-                     " now, but it is not a file you trust.\n" + Reason(trust) + "\n\n";
-  if (!MarkingTrusts(trust)) text += "It can be started this time only; it cannot be trusted where it lies.\n\n";
-  return text + "Start its entries?";
+bool CanAlwaysTrust(const StartFileJudgement& judgement) {
+  return !judgement.path.empty() && judgement.recordProblem.empty();
 }
 
-std::vector<std::string> UntrustedAutoRunButtons(StartFileTrust trust) {
-  if (MarkingTrusts(trust)) return {"Start all", "Always trust this file", "Don't start"};
-  return {"Start all", "Don't start"};
+std::string UntrustedAutoRunQuestion(const std::string& path, const StartFileJudgement& judgement, int count) {
+  return FillPlaces(kQuestion, {path, Entries(count), Reason(judgement)});
 }
 
-std::string UntrustedAutoRunNotice(const std::string& path, StartFileTrust trust, int count) {
-  std::string text = "tarvo: the Start File " + path + " is marked AutoRun but is not trusted, so its " +
-                     Entries(count) + " were not started. " + Reason(trust) + "\n";
-  if (MarkingTrusts(trust)) {
-    text += "tarvo: to trust it, mark it executable: chmod u+x " + ShellWord(path) + "\n";
-  } else {
-    text += "tarvo: to trust it, copy it into a folder of your own and mark the copy executable (chmod u+x)\n";
-  }
-  return text + "tarvo: to start its entries anyway: tarvo --run " + ShellWord(path) + "\n";
+std::vector<std::string> UntrustedAutoRunButtons(const StartFileJudgement& judgement) {
+  if (CanAlwaysTrust(judgement)) return {kStartAll, kAlwaysTrust, kDontStart};
+  return {kStartAll, kDontStart};
+}
+
+std::string UntrustedAutoRunNotice(const std::string& path, const StartFileJudgement& judgement, int count) {
+  std::string text = count == 1 ? FillPlaces(kNoticeOne, {path, Reason(judgement)})
+                                : FillPlaces(kNotice, {path, std::to_string(count), Reason(judgement)});
+  if (CanAlwaysTrust(judgement)) text += FillPlaces(kNoticeTrust, {ShellWord(path)});
+  return text + FillPlaces(kNoticeRun, {ShellWord(path)});
 }
 
 bool tarvoTDLGClient::MayAutoRun() {
-  if (IsTrusted(StartFileTrustLevel)) return true;
+  if (IsTrusted(StartFileJudged.trust)) return true;
   std::vector<std::string> items(static_cast<std::size_t>(std::max(ProgramList->GetCount(), 0)));
   for (std::size_t i = 0; i < items.size(); ++i) ProgramList->GetString(items[i], static_cast<int>(i));
   const int count = CheckedItemCount(items);
@@ -82,7 +117,7 @@ bool tarvoTDLGClient::MayAutoRun() {
   if (count == 0) return true;
 
   if (!CanShowMessageBoxes()) {
-    const std::string notice = UntrustedAutoRunNotice(StartFileName, StartFileTrustLevel, count);
+    const std::string notice = UntrustedAutoRunNotice(StartFileName, StartFileJudged, count);
     std::fwrite(notice.data(), 1, notice.size(), stderr);
     if (TApplication* app = TApplication::Current()) app->SetExitCode(1);
     // Nobody sees this window, so it does not wait for anyone.
@@ -90,20 +125,20 @@ bool tarvoTDLGClient::MayAutoRun() {
     return false;
   }
 
-  const std::vector<std::string> buttons = UntrustedAutoRunButtons(StartFileTrustLevel);
+  const std::vector<std::string> buttons = UntrustedAutoRunButtons(StartFileJudged);
   const int dontStart = static_cast<int>(buttons.size()) - 1;
-  const int chosen = ChooseButton(HWindow, UntrustedAutoRunQuestion(StartFileName, StartFileTrustLevel, count),
+  const int chosen = ChooseButton(HWindow, UntrustedAutoRunQuestion(StartFileName, StartFileJudged, count),
                                   kUntrustedAutoRunCaption, MB_ICONEXCLAMATION, buttons, dontStart, dontStart);
   if (chosen == dontStart || chosen < 0 || chosen >= static_cast<int>(buttons.size())) return false;
   if (static_cast<UntrustedAutoRunAnswer>(chosen) == UntrustedAutoRunAnswer::AlwaysTrust) {
     AutoRunAllowed = true;
-    const TrustMarkResult marked = SetTrustMark(StartFileName, true);
-    if (marked.ok) {
-      StartFileTrustLevel = CheckStartFileTrust(StartFileName);
+    // The bytes the list shows, as they were read: a change made since is not what the user approved.
+    const TrustChange recorded = RecordTrust(StartFileJudged.path, StartFileJudged.hash);
+    if (recorded.ok) {
+      StartFileJudged.trust = StartFileTrust::Recorded;
     } else {
-      MessageBox("The Start File\n" + StartFileName + "\ncannot be marked as trusted.\n\n" + marked.error +
-                     "\nIts entries are started this time.",
-                 kUntrustedAutoRunCaption, MB_OK | MB_ICONEXCLAMATION);
+      MessageBox(FillPlaces(kCannotRecord, {StartFileName, recorded.error}), kUntrustedAutoRunCaption,
+                 MB_OK | MB_ICONEXCLAMATION);
     }
   }
   return true;

@@ -13,16 +13,20 @@ enum class UntrustedAutoRunAnswer { StartAll, AlwaysTrust, DontStart };
 // The checked entries among the item texts: those AutoRun would start.
 int CheckedItemCount(const std::vector<std::string>& items);
 
-// Whether marking the file executable makes it trusted (it is the user's own and nobody else can change it).
-inline bool MarkingTrusts(StartFileTrust trust) { return trust == StartFileTrust::Unmarked; }
+// Whether "Always trust this file" can record the file: its path is known and the trust record can be written.
+bool CanAlwaysTrust(const StartFileJudgement& judgement);
 
 // The question asked before the `count` checked entries of the untrusted file at `path` start.
-std::string UntrustedAutoRunQuestion(const std::string& path, StartFileTrust trust, int count);
-// Its button texts, one per answer, in the order of UntrustedAutoRunAnswer; without "Always trust this file" where
-// marking would not make the file trusted.
-std::vector<std::string> UntrustedAutoRunButtons(StartFileTrust trust);
+std::string UntrustedAutoRunQuestion(const std::string& path, const StartFileJudgement& judgement, int count);
+// Its button texts, one per answer, in the order of UntrustedAutoRunAnswer, each with its access key; without
+// "Always trust this file" where it cannot record the file.
+std::vector<std::string> UntrustedAutoRunButtons(const StartFileJudgement& judgement);
 inline constexpr char kUntrustedAutoRunCaption[] = "AutoRun";
 
 // The lines for standard error when nobody can be asked: that nothing was started, why, and how to trust the file
 // or start it anyway. Each line starts with "tarvo: " and ends with a line break.
-std::string UntrustedAutoRunNotice(const std::string& path, StartFileTrust trust, int count);
+std::string UntrustedAutoRunNotice(const std::string& path, const StartFileJudgement& judgement, int count);
+
+// `text` with %1, %2 ... replaced by `args` in order: the messages are whole sentences with numbered places, so a
+// translation can put the parts where its language needs them.
+std::string FillPlaces(std::string_view text, const std::vector<std::string>& args);

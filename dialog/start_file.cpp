@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/qel_check_list.h"
+#include "dialog/autorun_trust.h"
 #include "dialog/start_file_format.h"
 #include "dialog/tarvo_dialog.h"
 #include "platform/desktop/atomic_file.h"
@@ -19,6 +20,9 @@ constexpr char kStartFileFilter[] = "Start Files|*.STR|";
 constexpr char kStartFileExt[] = "STR";
 constexpr int kFileNameCapacity = 2550;
 constexpr char kProblemCaption[] = "Start File";
+constexpr char kNotRecorded[] =
+    "The Start File\n%1\nwas saved, but it cannot be recorded as trusted for AutoRun.\n\n%2";
+constexpr char kNotForgotten[] = "The Start File\n%1\nwas saved, but its trust cannot be removed.\n\n%2";
 
 TOpenSaveDialog::TData StartFileDialogData(std::uint32_t flags) {
   return TOpenSaveDialog::TData(flags, kStartFileFilter, nullptr, "", kStartFileExt, kFileNameCapacity);
@@ -54,7 +58,8 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
   if (path.empty()) return;
   // Read whole before anything changes: a file that cannot be read leaves the list, the caption, the file name
   // and the current folder as they are.
-  FileReadResult file = ReadWholeFile(path);
+  // Read once; an AutoRun file is judged on the very bytes that go into the list.
+  StartFileRead file = ReadStartFileOnce(path);
   if (!file.ok) {
     MessageBox("Cannot open the Start File\n" + path + "\n\n" + file.error, kProblemCaption, MB_OK | MB_ICONSTOP);
     return;
@@ -68,6 +73,8 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
     ++entries;
     entryBytes += line.size();
   });
+  // Only AutoRun asks for trust, so only then are the bytes hashed.
+  StartFileJudgement judgement = autoRun ? JudgeStartFile(file) : StartFileJudgement{};
 
   ProgramList->ClearList();
   AutoRunPending = 0;
@@ -81,7 +88,7 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
   if (Parent) Parent->SetCaption(CaptionPrefix + "[" + path + "]");
   StartFileName = WholePath(path);
   StartFileStamp = stamp;
-  StartFileTrustLevel = CheckStartFileTrust(path);
+  StartFileJudged = std::move(judgement);
   EnterFolderOf(path);
   ListChanged = 0;
   ProgramList->SetSelIndex(0);
@@ -112,23 +119,32 @@ void tarvoTDLGClient::SaveStartFile(const std::string& path, SaveTarget target) 
                kProblemCaption, MB_OK | MB_ICONSTOP);
     return;
   }
-  // The mark makes a double-click start every checked entry, so a save with AutoRun gives it only to a file the
-  // user has said may run: one they trusted already, checked AutoRun for, or named in Save as (a list they make).
-  // A list whose AutoRun only came from the file, a downloaded one say, keeps its permissions: saving its check
-  // marks does not trust it. Without AutoRun the mark goes, which never lets anything start.
+  // A record makes a double-click start every checked entry, so a save with AutoRun records the new bytes only for
+  // a file the user has said may run: one they trusted already, checked AutoRun for, or named in Save as (a list
+  // they make). A list whose AutoRun only came from the file, a downloaded one say, is not trusted by saving its
+  // check marks. Without AutoRun the record goes, which never lets anything start. The permissions stay as they
+  // were: no execute mark, so file managers open the file in the launcher instead of offering to run it.
   const bool userAllows =
-      target == SaveTarget::ChosenName || AutoRunAllowed || (opened && IsTrusted(StartFileTrustLevel));
+      target == SaveTarget::ChosenName || AutoRunAllowed || (opened && IsTrusted(StartFileJudged.trust));
+  const std::string hash = ContentHash(bytes);
+  bool recorded = false;
   if (!autoRun || userAllows) {
-    const TrustMarkResult marked = SetTrustMark(path, autoRun);
-    if (!marked.ok) {
-      MessageBox("The Start File\n" + path + "\nwas saved, but it cannot be " +
-                     (autoRun ? "marked as trusted for AutoRun" : "unmarked as trusted") + ".\n\n" + marked.error,
-                 kProblemCaption, MB_OK | MB_ICONEXCLAMATION);
+    const TrustChange changed = autoRun ? RecordTrust(path, hash) : ForgetTrust(path);
+    recorded = autoRun && changed.ok;
+    if (!changed.ok) {
+      MessageBox(FillPlaces(autoRun ? kNotRecorded : kNotForgotten, {path, changed.error}), kProblemCaption,
+                 MB_OK | MB_ICONEXCLAMATION);
     }
   }
   if (opened) {
     StartFileStamp = StampFile(StartFileName, bytes);
-    StartFileTrustLevel = CheckStartFileTrust(StartFileName);
+    // The bytes just written are those the list shows; trusted as far as they were recorded.
+    StartFileJudged.hash = hash;
+    if (recorded) {
+      StartFileJudged.trust = StartFileTrust::Recorded;
+    } else if (IsTrusted(StartFileJudged.trust)) {
+      StartFileJudged.trust = autoRun ? StartFileTrust::Changed : StartFileTrust::NotRecorded;
+    }
   }
   ListChanged = 0;
   ChecksChanged = 0;

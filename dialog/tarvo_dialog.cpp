@@ -119,7 +119,7 @@ void tarvoTDLGClient::EvNCPaint() {
     AutoRunPending = 0;
     // A trusted file starts at once, before the dialog is even painted; the question about any other comes once
     // the list it is about is on screen.
-    if (IsTrusted(StartFileTrustLevel) || !CanShowMessageBoxes()) {
+    if (IsTrusted(StartFileJudged.trust) || !CanShowMessageBoxes()) {
       if (MayAutoRun()) CmStartAll();
     } else {
       PostMessage(HWindow, WM_ASKAUTORUN);

@@ -71,8 +71,9 @@ class tarvoTDLGClient : public TDialog {
 
   // Start Files.
   void LoadStartFile(const std::string& path);
-  // Writes the list to `path` (Save as when it is empty); with AutoRun checked the file is marked trusted only
-  // where the user has said it may run, and a name picked in Save as says so.
+  // Writes the list to `path` (Save as when it is empty); with AutoRun checked the new bytes are recorded as trusted
+  // only where the user has said the file may run, and a name picked in Save as says so; without AutoRun its record
+  // goes. The file's permissions stay as they were.
   void SaveStartFile(const std::string& path, SaveTarget target = SaveTarget::OpenFile);
   void CmFileOpen();
   void CmFileSaveAs();
@@ -127,9 +128,9 @@ class tarvoTDLGClient : public TDialog {
   std::string StartFileName;
   // The open Start File as it was loaded or last saved, to notice another program's change before a save.
   FileStamp StartFileStamp;
-  // Whether the open Start File is one the user trusts to start its entries by itself, as it was when loaded or
-  // last saved.
-  StartFileTrust StartFileTrustLevel = StartFileTrust::Unknown;
+  // Whether the open Start File is one the user trusts to start its entries by itself: the trust of the bytes
+  // read when it was loaded (or written at its last save), and what "Always trust this file" records.
+  StartFileJudgement StartFileJudged;
   // Whether the user has said since the open file was loaded that it may start by itself: by checking its AutoRun
   // box or by "Always trust this file". An AutoRun box that only came checked from the file says nothing.
   bool AutoRunAllowed = false;

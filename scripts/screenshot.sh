@@ -92,12 +92,12 @@ grab entry-options.png "$options"
 DISPLAY="$display" xdotool key Escape
 kill "$app"; wait "$app" 2>/dev/null || true; app=
 
-# AutoRun acts at once for a file that is the user's own and executable for them.
+# AutoRun acts at once for a file the user trusts (here with tarvo --trust).
 printf 'AutoRun\r\n%s\r\n%s\r\n%s' \
   "/usr/bin/true${sep}/usr/bin/${sep}0${sep}4194304" \
   "/usr/bin/thunderbird${sep}/usr/bin/${sep}1${sep}4194324" \
   "/usr/bin/firefox-esr https://example.org${sep}/usr/bin/${sep}2${sep}4260096" > "$work/Evening.STR"
-chmod u+x "$work/Evening.STR"
+HOME="$work/home" XDG_DATA_HOME="$work/data" "$build/lib/tarvo/tarvo" --trust "$work/Evening.STR" >/dev/null
 (cd "$work" && DISPLAY="$display" QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
   XDG_DATA_HOME="$work/data" "$build/lib/tarvo/tarvo" Evening.STR) & app=$!
 progress="$(find_window '^Starting$')"

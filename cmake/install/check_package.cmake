@@ -187,12 +187,16 @@ else()
     set(document "${sandbox}/team.str")
     string(ASCII 254 separator)
     file(WRITE "${document}" "AutoRun\r\ntouch '${marker}'${separator}${sandbox}/${separator}0${separator}4194304\r\n")
-    # Marked as the launcher marks the AutoRun files it saves, so that it starts them at once.
-    file(CHMOD "${document}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ WORLD_READ)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=DESKTOP_STARTUP_ID
-                            "HOME=${sandbox}/home" "XDG_CONFIG_HOME=${sandbox}/config" "XDG_DATA_HOME=${sandbox}/data"
-                            "XDG_CACHE_HOME=${sandbox}/cache" "XDG_CONFIG_DIRS=${sandbox}/config-dirs"
-                            XDG_DATA_DIRS=/usr/share GIO_USE_VFS=local gio open "${document}"
+    set(desktop_env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=DESKTOP_STARTUP_ID "HOME=${sandbox}/home"
+                    "XDG_CONFIG_HOME=${sandbox}/config" "XDG_DATA_HOME=${sandbox}/data" "XDG_CACHE_HOME=${sandbox}/cache"
+                    "XDG_CONFIG_DIRS=${sandbox}/config-dirs" XDG_DATA_DIRS=/usr/share GIO_USE_VFS=local)
+    # Trusted as a user trusts a file, so that the launcher starts it at once.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${desktop_env} /usr/bin/tarvo --trust "${document}"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 60)
+    if(NOT result EQUAL 0)
+      fail("tarvo --trust ${document} failed (${result}):\n${output}")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${desktop_env} gio open "${document}"
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 60)
     if(NOT result EQUAL 0)
       fail("gio open ${document} failed (${result}):\n${output}")
@@ -217,8 +221,10 @@ else()
     if(NOT association STREQUAL "STR=/usr/lib/tarvo/tarvo ^.str")
       fail("WIN.INI holds '${association}', not the installed program's association")
     endif()
-    # The package registers the type, so the launcher writes no registration of its own for the user.
+    # The package registers the type, so the launcher writes no registration of its own for the user (the trust
+    # record is the user's own).
     file(GLOB_RECURSE written LIST_DIRECTORIES false "${sandbox}/data/*")
+    list(FILTER written EXCLUDE REGEX "^${sandbox}/data/tarvo/")
     if(written)
       fail("the installed launcher registered itself for the user too: ${written}")
     endif()

@@ -27,13 +27,16 @@ file(WRITE ${start_file}
   "/usr/bin/touch '${ran}-minimized'${sep}/${sep}1${sep}${checked}\r\n"
   "/usr/bin/touch '${ran}-maximized'${sep}${sep}2${sep}${checked}\r\n"
   "/usr/bin/touch '${ran}-unchecked'${sep}/${sep}0${sep}0")
-# Marked executable for its owner, as the launcher marks a file it saves with AutoRun: a trusted file.
-file(CHMOD ${start_file} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ WORLD_READ)
+set(sandbox HOME=${WORK}/home XDG_CONFIG_HOME=${WORK}/config XDG_DATA_HOME=${WORK}/data XDG_CACHE_HOME=${WORK}/cache
+            XDG_DATA_DIRS=${WORK}/system:/usr/share XDG_RUNTIME_DIR=${WORK}/runtime)
+# Trusted in the sandbox's record, as a file the user saved with AutoRun is.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ${sandbox} ${PROGRAM} --trust ${start_file} RESULT_VARIABLE trusted)
+if(NOT trusted STREQUAL "0")
+  message(FATAL_ERROR "tarvo --trust ended with ${trusted}")
+endif()
 
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env
-          HOME=${WORK}/home XDG_CONFIG_HOME=${WORK}/config XDG_DATA_HOME=${WORK}/data XDG_CACHE_HOME=${WORK}/cache
-          XDG_DATA_DIRS=${WORK}/system:/usr/share XDG_RUNTIME_DIR=${WORK}/runtime QT_QPA_PLATFORM=offscreen
+  COMMAND ${CMAKE_COMMAND} -E env ${sandbox} QT_QPA_PLATFORM=offscreen
           --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=DBUS_SESSION_BUS_ADDRESS
           ${VALGRIND} --tool=memcheck --error-exitcode=1 --errors-for-leak-kinds=none --leak-check=no
           --num-callers=40 --suppressions=${SUPPRESSIONS} --gen-suppressions=all

@@ -1,102 +1,393 @@
 #include "platform/desktop/start_file_trust.h"
 
-#include <grp.h>
+#include <fcntl.h>
+#include <glib.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <system_error>
+#include <utility>
+
+#include "platform/desktop/atomic_file.h"
 
 namespace {
 
 constexpr std::uint32_t kRoot = 0;
+constexpr char kRecordHeader[] = "tarvo trust record ";
+constexpr int kRecordVersion = 1;
+constexpr std::size_t kHashDigits = 64;
+constexpr std::size_t kReadChunk = 64 * 1024;
 
-bool WritableByOthers(const OwnerAndMode& entry, std::int64_t ownGroup) {
-  if (entry.mode & S_IWOTH) return true;
-  return (entry.mode & S_IWGRP) && static_cast<std::int64_t>(entry.gid) != ownGroup;
-}
+std::string ErrnoText(int error) { return std::generic_category().message(error) + "."; }
 
-// Nobody but root can change it: root owns it and neither its group nor others may write it.
-bool SystemOnly(const OwnerAndMode& entry) { return entry.uid == kRoot && (entry.mode & (S_IWGRP | S_IWOTH)) == 0; }
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
 
-// Nobody but the user (and root) can rename, remove or replace what lies in it. The sticky bit keeps others from
-// touching the entries they do not own, as in /tmp.
-bool FolderKeepsItsFiles(const OwnerAndMode& folder, const TrustFacts& facts) {
-  if (folder.uid != facts.user && folder.uid != kRoot) return false;
-  return (folder.mode & S_ISVTX) || !WritableByOthers(folder, facts.ownGroup);
-}
+ private:
+  int fd_;
+};
 
 OwnerAndMode FromStat(const struct stat& info) {
   return {static_cast<std::uint32_t>(info.st_uid), static_cast<std::uint32_t>(info.st_gid),
           static_cast<std::uint32_t>(info.st_mode)};
 }
 
-// A group of the user's own name whose member list names nobody else: the private group that many systems give
-// each user, and with it a umask that leaves files and folders group-writable.
-std::int64_t OwnGroup(uid_t user) {
-  const passwd* account = getpwuid(user);
-  if (!account || !account->pw_name) return -1;
-  const std::string name = account->pw_name;
-  const gid_t gid = account->pw_gid;
-  const group* own = getgrgid(gid);
-  if (!own || !own->gr_name || name != own->gr_name) return -1;
-  for (char** member = own->gr_mem; member && *member; ++member) {
-    if (name != *member) return -1;
-  }
-  return static_cast<std::int64_t>(gid);
+// Nobody but root can change it: root owns it and neither its group nor others may write it (a POSIX ACL that
+// lets anyone else write shows in the group bits, its mask).
+bool SystemOnly(const OwnerAndMode& entry) { return entry.uid == kRoot && (entry.mode & (S_IWGRP | S_IWOTH)) == 0; }
+
+bool Under(const std::string& path, std::string_view folder) {
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
 }
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home == '/') return home;
+  const passwd* account = getpwuid(geteuid());
+  return account && account->pw_dir ? account->pw_dir : "";
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The path of what the descriptor has open, as the kernel names it; links are resolved and no later look-up of
+// the name is involved. Empty where /proc is not there or the file was removed meanwhile.
+std::string OpenPath(int fd) {
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  std::string target(4096, '\0');
+  for (;;) {
+    const ssize_t n = readlink(link.c_str(), target.data(), target.size());
+    if (n < 0) return {};
+    if (static_cast<std::size_t>(n) < target.size()) {
+      target.resize(static_cast<std::size_t>(n));
+      break;
+    }
+    target.resize(target.size() * 2);
+  }
+  if (target.empty() || target[0] != '/' || target.ends_with(" (deleted)")) return {};
+  return target;
+}
+
+// The absolute path of `path` with every link resolved; empty when it cannot be had.
+std::string RealPath(const std::string& path) {
+  const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : std::string();
+}
+
+// One whole regular file read through one descriptor: its bytes, the descriptor's stat, and the path it has.
+struct OpenRead {
+  bool ok = false;
+  std::string bytes;
+  std::string error;
+  struct stat info {};
+  std::string path;
+  bool noExec = false;
+};
+
+// As ReadWholeFile: a missing file, a folder, a device or pipe, a file that cannot be read or is larger than
+// `limit` gives an error with the same reasons; nothing blocks.
+OpenRead ReadThroughOneDescriptor(const std::string& path, std::uintmax_t limit) {
+  OpenRead result;
+  const auto fail = [&result](std::string reason) {
+    result.ok = false;
+    result.bytes.clear();
+    result.error = std::move(reason);
+    return std::move(result);
+  };
+  const auto tooLarge = [&fail, limit] {
+    return fail("It is too large (more than " + std::to_string(limit >> 20) + " MB).");
+  };
+  if (path.empty()) return fail("No file name was given.");
+  Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.get() < 0) {
+    const int error = errno;
+    return fail(error == ENOENT ? "The file does not exist." : ErrnoText(error));
+  }
+  if (fstat(file.get(), &result.info) != 0) return fail(ErrnoText(errno));
+  if (S_ISDIR(result.info.st_mode)) return fail("It is a folder, not a file.");
+  if (!S_ISREG(result.info.st_mode)) return fail("It is not a regular file.");
+  if (static_cast<std::uintmax_t>(result.info.st_size) > limit) return tooLarge();
+
+  // The size is only a hint: the file may still grow or shrink while it is read.
+  result.bytes.resize(static_cast<std::size_t>(result.info.st_size) + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == result.bytes.size()) {
+      if (filled > limit) return tooLarge();
+      result.bytes.resize(filled + kReadChunk);
+    }
+    const ssize_t n = read(file.get(), result.bytes.data() + filled, result.bytes.size() - filled);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(ErrnoText(errno));
+    }
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  result.bytes.resize(filled);
+  result.path = OpenPath(file.get());
+  if (result.path.empty()) result.path = RealPath(path);
+  struct statvfs volume {};
+  result.noExec = fstatvfs(file.get(), &volume) == 0 && (volume.f_flag & ST_NOEXEC);
+  result.ok = true;
+  return result;
+}
+
+// Where the record may be written: not over a record this version cannot read, which would lose what it holds.
+TrustChange Unwritable(const std::string& recordPath, const std::string& problem) {
+  return {false, "The trust record " + recordPath + " cannot be used: " + problem};
+}
+
+TrustChange WriteRecord(const std::string& recordPath, std::map<std::string, std::string> entries) {
+  // Files that are gone need no trust; a file merely out of reach (a stick not mounted) keeps its entry.
+  for (auto it = entries.begin(); it != entries.end();) {
+    struct stat info {};
+    const bool gone = stat(it->first.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    it = gone ? entries.erase(it) : std::next(it);
+  }
+  // The folders are the user's alone (as the XDG layout makes them): the record says which files run by themselves.
+  const std::string folder = FolderOf(recordPath);
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string step = folder.substr(0, slash);
+    if (mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) {
+      return {false, "The trust record " + recordPath + " cannot be written: " + ErrnoText(errno)};
+    }
+    if (slash == std::string::npos) break;
+  }
+  const FileWriteResult written = WriteWholeFile(recordPath, FormatTrustRecord(entries));
+  if (!written.ok) return {false, "The trust record " + recordPath + " cannot be written: " + written.error};
+  // A new record gets the umask's permissions; only the user may change it, or it would trust nothing.
+  (void)chmod(recordPath.c_str(), 0600);
+  return {true, {}};
+}
+
+std::string EscapePath(const std::string& path) {
+  std::string text;
+  text.reserve(path.size());
+  for (char c : path) {
+    if (c == '\\') {
+      text += "\\\\";
+    } else if (c == '\n') {
+      text += "\\n";
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+bool UnescapePath(std::string_view text, std::string& path) {
+  path.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      path += text[i];
+      continue;
+    }
+    if (++i == text.size()) return false;
+    if (text[i] == '\\') {
+      path += '\\';
+    } else if (text[i] == 'n') {
+      path += '\n';
+    } else {
+      return false;
+    }
+  }
+  return !path.empty() && path[0] == '/';
+}
+
+bool IsHash(std::string_view text) {
+  if (text.size() != kHashDigits) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+TrustRecord Unusable(std::string problem) { return {std::move(problem), {}}; }
 
 }  // namespace
 
-StartFileTrust DecideTrust(const TrustFacts& facts) {
-  // For root every file of its own would pass as installed, a download as much as a package's file, so root
-  // trusts by the mark alone.
-  if (facts.user != kRoot && SystemOnly(facts.file)) {
+std::string ContentHash(std::string_view bytes) {
+  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
+  // g_checksum_update takes a signed length; a whole file is fed in pieces that fit it.
+  constexpr std::size_t kPiece = std::size_t{1} << 30;
+  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+    const std::size_t size = std::min(kPiece, bytes.size() - at);
+    g_checksum_update(checksum, reinterpret_cast<const guchar*>(bytes.data() + at), static_cast<gssize>(size));
+  }
+  std::string hex = g_checksum_get_string(checksum);
+  g_checksum_free(checksum);
+  return hex;
+}
+
+std::string TrustRecordPath() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const std::string folder = data && *data == '/' ? std::string(data) : HomeFolder() + "/.local/share";
+  return folder + "/tarvo/trusted-start-files";
+}
+
+TrustRecord ParseTrustRecord(std::string_view bytes) {
+  const auto notARecord = [](std::size_t line) {
+    return Unusable("It is not a trust record of tarvo (line " + std::to_string(line) + " cannot be read).");
+  };
+  std::size_t lineNumber = 0;
+  TrustRecord record;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) return notARecord(lineNumber + 1);  // cut short
+    const std::string_view line = bytes.substr(0, end);
+    bytes.remove_prefix(end + 1);
+    ++lineNumber;
+    if (lineNumber == 1) {
+      if (!line.starts_with(kRecordHeader)) return notARecord(1);
+      const std::string_view version = line.substr(sizeof kRecordHeader - 1);
+      if (version.empty() || version.size() > 9 || version.find_first_not_of("0123456789") != std::string::npos) {
+        return notARecord(1);
+      }
+      const int number = std::atoi(std::string(version).c_str());
+      if (number > kRecordVersion) {
+        return Unusable("It was written by a newer version of tarvo (record version " + std::to_string(number) + ").");
+      }
+      if (number != kRecordVersion) return notARecord(1);
+      continue;
+    }
+    std::string path;
+    if (line.size() < kHashDigits + 2 || line[kHashDigits] != ' ' || !IsHash(line.substr(0, kHashDigits)) ||
+        !UnescapePath(line.substr(kHashDigits + 1), path)) {
+      return notARecord(lineNumber);
+    }
+    record.entries[path] = std::string(line.substr(0, kHashDigits));
+  }
+  if (lineNumber == 0) return notARecord(1);
+  return record;
+}
+
+std::string FormatTrustRecord(const std::map<std::string, std::string>& entries) {
+  std::string text = std::string(kRecordHeader) + std::to_string(kRecordVersion) + "\n";
+  for (const auto& [path, hash] : entries) text += hash + " " + EscapePath(path) + "\n";
+  return text;
+}
+
+TrustRecord ReadTrustRecord(const std::string& recordPath) {
+  const OpenRead file = ReadThroughOneDescriptor(recordPath, kMaxTrustRecordBytes);
+  if (!file.ok) {
+    // No record yet: nothing is trusted, and the first trust writes one.
+    if (file.error == "The file does not exist.") return {};
+    return Unusable(file.error);
+  }
+  // A record that someone else can change would trust whatever they like.
+  if (file.info.st_uid != geteuid() || (file.info.st_mode & (S_IWGRP | S_IWOTH))) {
+    return Unusable("Other users can change it.");
+  }
+  return ParseTrustRecord(file.bytes);
+}
+
+StartFileTrust DecideTrust(const TrustFacts& facts, const TrustRecord& record) {
+  const bool usable = record.problem.empty();
+  const auto entry = usable ? record.entries.find(facts.path) : record.entries.end();
+  if (entry != record.entries.end() && entry->second == facts.hash) return StartFileTrust::Recorded;
+
+  // Installed with the system: where only packages put files, and only root can change them. A stick, a mounted
+  // share or a home folder never counts, whoever owns the file.
+  if ((Under(facts.path, "/usr") || Under(facts.path, "/etc")) && !facts.noExec && SystemOnly(facts.file) &&
+      S_ISREG(facts.file.mode) && !facts.folders.empty()) {
     bool installed = true;
     for (const OwnerAndMode& folder : facts.folders) installed = installed && SystemOnly(folder);
     if (installed) return StartFileTrust::Installed;
   }
-  if (facts.file.uid != facts.user) return StartFileTrust::OtherOwner;
-  if (WritableByOthers(facts.file, facts.ownGroup)) return StartFileTrust::OthersCanWrite;
-  for (const OwnerAndMode& folder : facts.folders) {
-    if (!FolderKeepsItsFiles(folder, facts)) return StartFileTrust::OthersCanWrite;
-  }
-  return (facts.file.mode & S_IXUSR) ? StartFileTrust::Marked : StartFileTrust::Unmarked;
+  if (!usable) return StartFileTrust::RecordUnusable;
+  return entry != record.entries.end() ? StartFileTrust::Changed : StartFileTrust::NotRecorded;
 }
 
-StartFileTrust CheckStartFileTrust(const std::string& path) {
-  if (path.empty()) return StartFileTrust::Unknown;
-  const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
-  if (!real) return StartFileTrust::Unknown;
-  std::string at = real.get();
-  struct stat info {};
-  if (stat(at.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return StartFileTrust::Unknown;
-
-  TrustFacts facts;
-  facts.user = static_cast<std::uint32_t>(geteuid());
-  facts.ownGroup = OwnGroup(geteuid());
-  facts.file = FromStat(info);
-  // The path is canonical, so each step up is a real folder, never a link.
-  while (at.size() > 1) {
-    const std::size_t slash = at.rfind('/');
-    at = slash == 0 ? std::string("/") : at.substr(0, slash);
-    if (stat(at.c_str(), &info) != 0) return StartFileTrust::Unknown;
+StartFileRead ReadStartFileOnce(const std::string& path) {
+  OpenRead file = ReadThroughOneDescriptor(path, kMaxWholeFileBytes);
+  StartFileRead read;
+  if (!file.ok) {
+    read.error = std::move(file.error);
+    return read;
+  }
+  read.ok = true;
+  TrustFacts& facts = read.facts;
+  facts.path = file.path;
+  facts.file = FromStat(file.info);
+  facts.noExec = file.noExec;
+  // The path has no links, so each step up is a real folder.
+  for (std::string at = facts.path; at.size() > 1;) {
+    at = FolderOf(at);
+    struct stat info {};
+    if (stat(at.c_str(), &info) != 0) {
+      facts.folders.clear();  // cannot tell: not installed
+      break;
+    }
     facts.folders.push_back(FromStat(info));
   }
-  return DecideTrust(facts);
+  read.bytes = std::move(file.bytes);
+  return read;
 }
 
-TrustMarkResult SetTrustMark(const std::string& path, bool marked) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return {false, std::generic_category().message(errno) + "."};
-  const mode_t now = info.st_mode & 07777;
-  const mode_t wanted = marked ? (now | S_IXUSR) : (now & ~static_cast<mode_t>(S_IXUSR));
-  if (wanted == now) return {true, {}};
-  if (chmod(path.c_str(), wanted) != 0) return {false, std::generic_category().message(errno) + "."};
-  return {true, {}};
+StartFileJudgement JudgeStartFile(const StartFileRead& file, const std::string& recordPath) {
+  StartFileJudgement judgement;
+  if (!file.ok) return judgement;
+  TrustFacts facts = file.facts;
+  facts.hash = ContentHash(file.bytes);
+  const TrustRecord record = ReadTrustRecord(recordPath);
+  judgement.trust = facts.path.empty() ? StartFileTrust::NotRecorded : DecideTrust(facts, record);
+  judgement.path = std::move(facts.path);
+  judgement.hash = std::move(facts.hash);
+  if (!record.problem.empty()) {
+    judgement.recordPath = recordPath;
+    judgement.recordProblem = record.problem;
+  }
+  return judgement;
+}
+
+JudgedStartFile ReadJudgedStartFile(const std::string& path, const std::string& recordPath) {
+  StartFileRead file = ReadStartFileOnce(path);
+  JudgedStartFile judged{file.ok, {}, std::move(file.error), JudgeStartFile(file, recordPath)};
+  judged.bytes = std::move(file.bytes);
+  return judged;
+}
+
+TrustChange RecordTrust(const std::string& path, const std::string& hash, const std::string& recordPath) {
+  const std::string real = RealPath(path);
+  if (real.empty()) return {false, ErrnoText(errno)};
+  TrustRecord record = ReadTrustRecord(recordPath);
+  if (!record.problem.empty()) return Unwritable(recordPath, record.problem);
+  record.entries[real] = hash;
+  return WriteRecord(recordPath, std::move(record.entries));
+}
+
+TrustChange ForgetTrust(const std::string& path, const std::string& recordPath) {
+  const std::string real = RealPath(path);
+  TrustRecord record = ReadTrustRecord(recordPath);
+  // A record that cannot be used trusts nothing, this file neither, and is not written over.
+  if (!record.problem.empty() || real.empty() || record.entries.erase(real) == 0) return {true, {}};
+  return WriteRecord(recordPath, std::move(record.entries));
+}
+
+TrustedFile TrustStartFile(const std::string& path, const std::string& recordPath) {
+  const OpenRead file = ReadThroughOneDescriptor(path, kMaxWholeFileBytes);
+  if (!file.ok) return {false, {}, file.error};
+  if (file.path.empty()) return {false, {}, "Its full path cannot be found."};
+  TrustRecord record = ReadTrustRecord(recordPath);
+  if (!record.problem.empty()) return {false, file.path, Unwritable(recordPath, record.problem).error};
+  record.entries[file.path] = ContentHash(file.bytes);
+  const TrustChange written = WriteRecord(recordPath, std::move(record.entries));
+  return {written.ok, file.path, written.error};
 }

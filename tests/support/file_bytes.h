@@ -21,9 +21,3 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
 }
-
-// Marks the file executable for its owner, as the launcher marks a Start File it saves with AutoRun: a file the
-// user trusts to start its entries by itself.
-inline void MarkTrusted(const std::filesystem::path& path) {
-  std::filesystem::permissions(path, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
-}

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -22,6 +23,17 @@ inline std::string LauncherPath() {
 inline std::string ProbePath() {
   const char* bin = std::getenv("TARVO_TEST_BIN");
   return (std::filesystem::path(bin ? bin : ".") / "probe").string();
+}
+
+// Trusts the Start File as it is now, as a user does: `tarvo --trust FILE` in `environment`, whose XDG_DATA_HOME
+// holds the trust record.
+inline void TrustStartFileAsUser(const std::filesystem::path& file,
+                                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+  QProcess trust;
+  trust.setProcessEnvironment(environment);
+  trust.start(QString::fromStdString(LauncherPath()), {"--trust", QString::fromStdString(file.string())});
+  ASSERT_TRUE(trust.waitForFinished(30000)) << "tarvo --trust did not end";
+  EXPECT_EQ(trust.exitCode(), 0) << trust.readAllStandardError().toStdString();
 }
 
 // The item text of an entry that starts `command` from `folder`, as the launcher writes it.

@@ -27,6 +27,7 @@
 #include "platform/desktop/profile.h"
 #include "platform/dialogs/message_box.h"
 #include "support/file_bytes.h"
+#include "support/program_run.h"
 #include "support/scoped_desktop.h"
 #include "support/x_server.h"
 
@@ -220,7 +221,7 @@ TEST_F(AssociationTest, XdgOpenWithoutADesktopOpensATrustedAutoRunFileInTheLaunc
   const std::string document = desktop_.root + "/documents/team.STR";
   WriteBytes(document, "AutoRun\r\ntouch " + marker + "\xFE" + desktop_.root + "/\xFE" + "0\xFE" + "4194304\r\n");
   // The launcher starts an AutoRun file at once only when the user trusts it.
-  fs::permissions(document, fs::perms::owner_exec, fs::perm_options::add);
+  TrustStartFileAsUser(document);
 
   XServer x;
   ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";

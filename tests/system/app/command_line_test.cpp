@@ -88,7 +88,7 @@ TEST_F(CommandLineTest, EachArgumentListPrintsAndEndsAsItShould) {
       << Entry(ProbePath() + " after", "", "4194304");
   // A file named like an option, opened after "--": an AutoRun file, so the window starts it and ends by itself.
   std::ofstream(Path("--auto.STR"), std::ios::binary) << "AutoRun\r\n" << Entry(ProbePath() + " dashed", "", "4194304");
-  MarkTrusted(Path("--auto.STR"));
+  TrustStartFileAsUser(Path("--auto.STR"), env_);
 
   const std::string usageHint = kUsageHint;
   struct Case {
@@ -108,6 +108,13 @@ TEST_F(CommandLineTest, EachArgumentListPrintsAndEndsAsItShould) {
       {{"--run", "missing program.STR"}, "", "tarvo: cannot start \"/nonexistent/tarvo-test-program\": not found\n", 1},
       {{"--run", "none.STR"}, "", "tarvo: cannot read the Start File \"none.STR\". The file does not exist.\n", 1},
       {{"--", "--auto.STR"}, "", std::nullopt, 0},
+      {{"--trust"}, "", "tarvo: option '--trust' needs a Start File\n" + usageHint, 2},
+      {{"--trust", "none.STR"}, "", "tarvo: cannot trust the Start File \"none.STR\". The file does not exist.\n", 1},
+      {{"--trust", Path("")},
+       "",
+       "tarvo: cannot trust the Start File \"" + Path("") + "\". It is a folder, not a file.\n",
+       1},
+      {{"--trust", Path("good.STR")}, "tarvo: trusted " + Path("good.STR") + " as it is now\n", "", 0},
   };
   for (const Case& c : cases) {
     std::string shown;

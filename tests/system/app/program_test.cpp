@@ -128,7 +128,7 @@ TEST_F(ProgramTest, WithoutADisplayAnAutoRunFileStillStartsItsEntriesAndEnds) {
                                                     << probe << " first" << sep << sep << "0" << sep << "4194304\r\n"
                                                     << probe << " skipped" << sep << sep << "0" << sep << "0\r\n"
                                                     << probe << " second" << sep << sep << "0" << sep << "4194304";
-  MarkTrusted(Path("auto.STR"));
+  TrustStartFileAsUser(Path("auto.STR"), env_);
   program_.setProcessEnvironment(env_);
   program_.start(QString::fromStdString(LauncherPath()), {QString::fromStdString(Path("auto.STR"))});
   ASSERT_TRUE(program_.waitForFinished(20000)) << "the program did not end by itself";

@@ -77,7 +77,7 @@ class RunReportTest : public testing::Test {
   std::string StartFile(bool autoRun, const std::vector<std::string>& items, bool trusted = true) const {
     const fs::path file = Work() / (autoRun ? "auto.STR" : "plain.STR");
     WriteBytes(file, FormatStartFile(autoRun, items));
-    if (autoRun && trusted) MarkTrusted(file);
+    if (autoRun && trusted) TrustStartFileAsUser(file, Environment(""));
     return file.string();
   }
 

@@ -144,7 +144,7 @@ TEST_P(StartFileProgramTest, AutoRunStartsTheCheckedEntriesInOrderAndEnds) {
   WriteBytes(Work() / "auto.STR",
              FormatStartFile(true, {ProbeItem("one", start, true), ProbeItem("two", start, false),
                                     ProbeItem("three", work, true), ProbeItem("four", start, true)}));
-  MarkTrusted(Work() / "auto.STR");
+  TrustStartFileAsUser(Work() / "auto.STR", SandboxedLauncherEnvironment(Root(), Log(), ""));
   Run({QString::fromStdString((Work() / "auto.STR").string())});
   ASSERT_TRUE(Ended()) << "the program did not end by itself";
   EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
@@ -192,7 +192,7 @@ TEST_P(StartFileProgramTest, AutoRunLeavesEntriesItDidNotWriteByteForByte) {
   const std::string bytes = OddStartFile(true, "odd", work);
   const fs::path file = Work() / "odd.STR";
   WriteBytes(file, bytes);
-  MarkTrusted(file);
+  TrustStartFileAsUser(file, SandboxedLauncherEnvironment(Root(), Log(), ""));
   const auto past = MakeOld(file);
 
   Run({QString::fromStdString(file.string())});
@@ -217,7 +217,7 @@ TEST_P(StartFileOnXTest, AutoRunWithAWaitShowsItsProgressInsteadOfTheMainWindow)
   std::string waiting = ProbeItem("waiting", work, true);
   waiting = waiting.substr(0, waiting.rfind(kEntrySeparator) + 1) + std::to_string(EntryChecked | 1);
   WriteBytes(Work() / "auto.STR", FormatStartFile(true, {ProbeItem("first", work, true), waiting}));
-  MarkTrusted(Work() / "auto.STR");
+  TrustStartFileAsUser(Work() / "auto.STR", SandboxedLauncherEnvironment(Root(), Log(), ""));
   const auto startedAt =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
   Run({QString::fromStdString((Work() / "auto.STR").string())});

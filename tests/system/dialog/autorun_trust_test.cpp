@@ -1,10 +1,14 @@
 // The real program with AutoRun Start Files that the user does or does not trust: which start at once, which ask
-// (on a private X server, answered with xdotool) and which are refused without a display; the mark that Save as
-// gives a file with AutoRun, and that saving one the user did not start does not; --run, which always runs. The
-// probe records every start.
+// (on a private X server, answered with xdotool) and which are refused without a display. Trust is the record of
+// the bytes the user approved at their path: a file unpacked from an archive, copied in, changed by another
+// program or swapped behind a link is not trusted, whatever its permissions; a save with AutoRun, "Always trust
+// this file" and `tarvo --trust` trust it, and no execute mark is ever set. --run always runs. The probe records
+// every start.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +30,7 @@
 
 #include "dialog/start_file_format.h"
 #include "launch/launch_entry.h"
+#include "platform/desktop/start_file_trust.h"
 #include "support/file_bytes.h"
 #include "support/probe_log.h"
 #include "support/program_run.h"
@@ -59,28 +65,23 @@ bool OnlyRootWrites(fs::path folder) {
 }
 
 // How each kind of file comes to be.
-enum class Kind { CopiedIn, MarkedByHand, OtherOwner, WorldWritableFolder, Installed };
+enum class Kind { Trusted, CopiedIn, MarkedByPreviousVersion, FromTar, FromZip, ChangedAfterTrust, Installed };
 
 struct FileCase {
   const char* name;
   Kind kind;
-  bool trusted;         // starts at once
-  bool canAlwaysTrust;  // the question offers "Always trust this file"
-  bool needsRoot;
+  bool trusted;  // starts at once
 };
 
-// As the user running the tests sees them. Root trusts its own files by their mark alone, so to root an
-// installed file is one more file without the mark.
-std::vector<FileCase> FileCases() {
-  const bool root = geteuid() == 0;
-  return {
-      {"copied in without the mark", Kind::CopiedIn, false, true, false},
-      {"marked by hand", Kind::MarkedByHand, true, false, false},
-      {"owned by another user", Kind::OtherOwner, false, false, true},
-      {"in a world-writable folder", Kind::WorldWritableFolder, false, false, false},
-      {"installed read-only", Kind::Installed, !root, root, true},
-  };
-}
+const FileCase kFileCases[] = {
+    {"trusted with tarvo --trust", Kind::Trusted, true},
+    {"copied in", Kind::CopiedIn, false},
+    {"marked executable by the previous version", Kind::MarkedByPreviousVersion, false},
+    {"unpacked from a tar archive", Kind::FromTar, false},
+    {"unpacked from a zip archive", Kind::FromZip, false},
+    {"changed by another program after it was trusted", Kind::ChangedAfterTrust, false},
+    {"installed with the system", Kind::Installed, true},
+};
 
 class AutoRunTrustProgramTest : public testing::Test {
  protected:
@@ -103,6 +104,11 @@ class AutoRunTrustProgramTest : public testing::Test {
   fs::path Root() const { return fs::canonical(dir_.path().toStdString()); }
   fs::path Work() const { return Root() / "work"; }
   fs::path Log() const { return Root() / "probe.log"; }
+  fs::path Record() const { return Root() / "data" / "tarvo" / "trusted-start-files"; }
+  // Whether the file's bytes as they are now are recorded as trusted at its path in the sandbox's record.
+  bool Recorded(const fs::path& file) const {
+    return ReadJudgedStartFile(file.string(), Record().string()).judgement.trust == StartFileTrust::Recorded;
+  }
 
   std::string ProbeItem(const std::string& name, bool checked) const {
     LaunchEntry entry;
@@ -111,54 +117,93 @@ class AutoRunTrustProgramTest : public testing::Test {
     entry.Flags = checked ? EntryChecked : 0;
     return JoinEntry(entry);
   }
-  std::string Bytes(bool autoRun) const {
-    return FormatStartFile(autoRun, {ProbeItem("one", true), ProbeItem("skipped", false), ProbeItem("two", true)});
+  std::string Bytes(bool autoRun, const std::string& first = "one", const std::string& second = "two") const {
+    return FormatStartFile(autoRun, {ProbeItem(first, true), ProbeItem("skipped", false), ProbeItem(second, true)});
   }
 
-  // A root-owned folder that only root can write, all the way up; empty (and the reason in `why`) where the test
-  // cannot make one.
+  // A root-owned folder under /usr/local/share that only root can write, all the way up; empty (and the reason in
+  // `why`) where the test cannot make one. It is removed again at the end of the test.
   fs::path InstalledFolder(std::string& why) {
+    const fs::path share = "/usr/local/share";
     if (geteuid() != 0) {
       why = "needs root to install a file";
       return {};
     }
-    if (!OnlyRootWrites(TestBin())) {
-      why = "the build folder " + TestBin().string() + " is writable by others than root";
+    if (!fs::is_directory(share) || !OnlyRootWrites(share)) {
+      why = share.string() + " is missing or writable by others than root";
       return {};
     }
     if (installed_.empty()) {
-      installed_ = TestBin() / ("installed-" + std::to_string(getpid()));
+      installed_ = share / ("tarvo-test-" + std::to_string(getpid()));
       fs::create_directories(installed_);
       chmod(installed_.c_str(), 0755);
     }
     return installed_;
   }
 
-  // Writes the AutoRun file of `kind`, named after it; empty with `why` set where this run cannot make it.
+  // Runs a command of the test's own (an archiver), which must succeed.
+  static void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+  // Writes the AutoRun file of `kind`; empty with `why` set where this run cannot make it.
   fs::path MakeFile(Kind kind, std::string& why) {
-    const passwd* nobody = getpwnam("nobody");
-    fs::path folder = Work();
-    if (kind == Kind::WorldWritableFolder) {
-      folder = Work() / "shared";
-      fs::create_directories(folder);
-      chmod(folder.c_str(), 0777);
+    const fs::path file = Work() / ("list-" + std::to_string(static_cast<int>(kind)) + ".STR");
+    switch (kind) {
+      case Kind::Trusted:
+        WriteBytes(file, Bytes(true));
+        chmod(file.c_str(), 0644);
+        TrustStartFileAsUser(file, Environment(nullptr));
+        return file;
+      case Kind::CopiedIn:
+        WriteBytes(file, Bytes(true));
+        chmod(file.c_str(), 0644);
+        return file;
+      case Kind::MarkedByPreviousVersion:
+        WriteBytes(file, Bytes(true));
+        chmod(file.c_str(), 0744);
+        return file;
+      case Kind::FromTar:
+      case Kind::FromZip: {
+        // The sender's file, trusted and executable where it was made: neither travels with the archive.
+        const fs::path made = Root() / "sender" / "list.STR";
+        WriteBytes(made, Bytes(true));
+        chmod(made.c_str(), 0755);
+        TrustStartFileAsUser(made, Environment(nullptr));
+        const fs::path into = Work() / (kind == Kind::FromTar ? "from-tar" : "from-zip");
+        fs::create_directories(into);
+        const std::string sender = made.parent_path().string(), archive = Root().string() + "/archive";
+        if (kind == Kind::FromTar) {
+          Shell("tar -C '" + sender + "' -cf '" + archive + ".tar' list.STR && tar -C '" + into.string() + "' -xf '" +
+                archive + ".tar'");
+        } else {
+          if (!Installed("zip") || !Installed("unzip")) {
+            why = "needs zip and unzip (Debian packages zip, unzip)";
+            return {};
+          }
+          Shell("cd '" + sender + "' && zip -q '" + archive + ".zip' list.STR && unzip -q -o -d '" + into.string() +
+                "' '" + archive + ".zip'");
+        }
+        EXPECT_EQ(FileMode(into / "list.STR") & 0100, 0100u) << "the archive kept the execute mark";
+        return into / "list.STR";
+      }
+      case Kind::ChangedAfterTrust:
+        WriteBytes(file, Bytes(true));
+        TrustStartFileAsUser(file, Environment(nullptr));
+        // Another program puts its own entries in place of the first one.
+        WriteBytes(file, Bytes(true, "replaced"));
+        return file;
+      case Kind::Installed: {
+        const fs::path folder = InstalledFolder(why);
+        if (folder.empty()) return {};
+        const fs::path installed = folder / "list.STR";
+        WriteBytes(installed, Bytes(true));
+        chmod(installed.c_str(), 0644);
+        return installed;
+      }
     }
-    if (kind == Kind::Installed) {
-      folder = InstalledFolder(why);
-      if (folder.empty()) return {};
-    }
-    if (kind == Kind::OtherOwner && (geteuid() != 0 || !nobody)) {
-      why = "needs root and the user nobody to give a file away";
-      return {};
-    }
-    const fs::path file = folder / ("list-" + std::to_string(static_cast<int>(kind)) + ".STR");
-    WriteBytes(file, Bytes(true));
-    chmod(file.c_str(),
-          kind == Kind::MarkedByHand || kind == Kind::WorldWritableFolder || kind == Kind::OtherOwner ? 0755 : 0644);
-    if (kind == Kind::OtherOwner) {
-      EXPECT_EQ(chown(file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    }
-    return file;
+    return {};
+  }
+  std::vector<std::string> Expected(Kind kind) const {
+    return kind == Kind::ChangedAfterTrust ? std::vector<std::string>{"replaced", "two"} : both_;
   }
 
   QProcessEnvironment Environment(const XServer* x) const {
@@ -209,9 +254,10 @@ class AutoRunTrustProgramTest : public testing::Test {
 };
 
 // Without a display nobody can be asked: a trusted file starts at once, any other starts nothing, says why and
-// how to trust it on standard error, and ends with status 1. --run starts every one of them.
+// how to trust it on standard error, and ends with status 1. --run starts every one of them. Nothing changes the
+// file or its permissions.
 TEST_F(AutoRunTrustProgramTest, WithoutADisplayOnlyTrustedFilesStartAndRunAlwaysRuns) {
-  for (const FileCase& c : FileCases()) {
+  for (const FileCase& c : kFileCases) {
     SCOPED_TRACE(c.name);
     std::string why;
     const fs::path file = MakeFile(c.kind, why);
@@ -220,35 +266,53 @@ TEST_F(AutoRunTrustProgramTest, WithoutADisplayOnlyTrustedFilesStartAndRunAlways
       continue;
     }
     const mode_t mode = FileMode(file);
+    const std::optional<std::string> bytes = ReadBytes(file);
     Run({QString::fromStdString(file.string())});
     EXPECT_EQ(ExitCode(), c.trusted ? 0 : 1);
     const std::string errors = program_->readAllStandardError().toStdString();
-    EXPECT_EQ(Started(c.trusted ? 2 : 0), c.trusted ? both_ : std::vector<std::string>{});
+    EXPECT_EQ(Started(c.trusted ? 2 : 0), c.trusted ? Expected(c.kind) : std::vector<std::string>{});
     if (c.trusted) {
       EXPECT_EQ(errors.find("not trusted"), std::string::npos) << errors;
     } else {
       EXPECT_NE(errors.find("tarvo: the Start File " + file.string() +
-                            " is marked AutoRun but is not trusted, so its 2 entries were not started."),
+                            " is marked AutoRun but is not trusted, so its 2 entries were not started. " +
+                            (c.kind == Kind::ChangedAfterTrust ? "It was changed since you said that you trust it."
+                                                               : "You have not said that you trust it as it is here")),
+                std::string::npos)
+          << errors;
+      EXPECT_NE(errors.find("tarvo: to trust it as it is now: tarvo --trust '" + file.string() + "'\n"),
                 std::string::npos)
           << errors;
       EXPECT_NE(errors.find("tarvo: to start its entries anyway: tarvo --run '" + file.string() + "'\n"),
                 std::string::npos)
           << errors;
-      EXPECT_EQ(errors.find("chmod u+x '" + file.string() + "'") != std::string::npos, c.canAlwaysTrust) << errors;
     }
-    EXPECT_EQ(ReadBytes(file), Bytes(true));
+    EXPECT_EQ(ReadBytes(file), bytes);
     EXPECT_EQ(FileMode(file), mode);
     ForgetStarts();
 
     Run({"--run", QString::fromStdString(file.string())});
     EXPECT_EQ(ExitCode(), 0);
-    EXPECT_EQ(Started(2), both_);
+    EXPECT_EQ(Started(2), Expected(c.kind));
     EXPECT_EQ(FileMode(file), mode);
     ForgetStarts();
   }
 }
 
-// An installed file, opened by a user other than root, starts at once.
+// `tarvo --trust` of an untrusted file, then a double-click: it starts at once, and the permissions stay.
+TEST_F(AutoRunTrustProgramTest, TrustFromATerminalThenItStartsByItself) {
+  std::string why;
+  const fs::path file = MakeFile(Kind::FromTar, why);
+  ASSERT_FALSE(file.empty()) << why;
+  const mode_t mode = FileMode(file);
+  TrustStartFileAsUser(file, Environment(nullptr));
+  Run({QString::fromStdString(file.string())});
+  EXPECT_EQ(ExitCode(), 0) << program_->readAllStandardError().toStdString();
+  EXPECT_EQ(Started(2), both_);
+  EXPECT_EQ(FileMode(file), mode);
+}
+
+// An installed file, opened by a user other than root (who has no record at all), starts at once.
 TEST_F(AutoRunTrustProgramTest, AnInstalledFileStartsAtOnceForAnotherUser) {
   std::string why;
   const fs::path file = MakeFile(Kind::Installed, why);
@@ -309,9 +373,9 @@ class AutoRunTrustOnXTest : public AutoRunTrustProgramTest {
 };
 
 // Each file opened on a display: a trusted one starts at once and ends; any other asks first and starts nothing
-// before the answer. Escape (and Enter) is "Don't start": the list stays open, nothing starts, the file is as it was.
+// before the answer. Escape is "Don't start": the list stays open, nothing starts, the file is as it was.
 TEST_F(AutoRunTrustOnXTest, UntrustedFilesAskAndDontStartLeavesEverythingAsItWas) {
-  for (const FileCase& c : FileCases()) {
+  for (const FileCase& c : kFileCases) {
     SCOPED_TRACE(c.name);
     std::string why;
     const fs::path file = MakeFile(c.kind, why);
@@ -320,10 +384,11 @@ TEST_F(AutoRunTrustOnXTest, UntrustedFilesAskAndDontStartLeavesEverythingAsItWas
       continue;
     }
     const mode_t mode = FileMode(file);
+    const std::optional<std::string> bytes = ReadBytes(file);
     Run({QString::fromStdString(file.string())}, x_.get());
     if (c.trusted) {
       EXPECT_EQ(ExitCode(), 0);
-      EXPECT_EQ(Started(2), both_);
+      EXPECT_EQ(Started(2), Expected(c.kind));
     } else {
       const auto question = Question(file);
       ASSERT_TRUE(question) << "no question";
@@ -333,7 +398,7 @@ TEST_F(AutoRunTrustOnXTest, UntrustedFilesAskAndDontStartLeavesEverythingAsItWas
       EXPECT_TRUE(StillRuns()) << "the list stays open";
       EXPECT_FALSE(x_->HasWindow("^AutoRun$"));
       EXPECT_EQ(Started(0), std::vector<std::string>{});
-      EXPECT_EQ(ReadBytes(file), Bytes(true));
+      EXPECT_EQ(ReadBytes(file), bytes);
       EXPECT_EQ(FileMode(file), mode);
       program_->kill();
       program_->waitForFinished();
@@ -342,17 +407,19 @@ TEST_F(AutoRunTrustOnXTest, UntrustedFilesAskAndDontStartLeavesEverythingAsItWas
   }
 }
 
-// The two other answers, pressed as a user does: Tab from "Don't start" to the button, then space.
-TEST_F(AutoRunTrustOnXTest, StartAllStartsThisTimeAndAlwaysTrustMarksTheFileFirst) {
+// The two other answers, pressed as a user does: Tab from "Don't start" to the button, then space. Neither touches
+// the permissions; "Always trust this file" records the file, which then starts at once.
+TEST_F(AutoRunTrustOnXTest, StartAllStartsThisTimeAndAlwaysTrustRecordsTheFile) {
   std::string why;
   const fs::path file = MakeFile(Kind::CopiedIn, why);
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
   struct Answer {
     const char* name;
     QStringList keys;
-    mode_t modeAfter;
+    bool recorded;
   };
-  for (const Answer& answer : {Answer{"Start all", {"shift+Tab", "shift+Tab", "space"}, 0644},
-                               Answer{"Always trust this file", {"shift+Tab", "space"}, 0744}}) {
+  for (const Answer& answer : {Answer{"Start all", {"shift+Tab", "shift+Tab", "space"}, false},
+                               Answer{"Always trust this file", {"shift+Tab", "space"}, true}}) {
     SCOPED_TRACE(answer.name);
     Run({QString::fromStdString(file.string())}, x_.get());
     const auto question = Question(file);
@@ -360,7 +427,8 @@ TEST_F(AutoRunTrustOnXTest, StartAllStartsThisTimeAndAlwaysTrustMarksTheFileFirs
     ASSERT_TRUE(x_->Keys(*question, answer.keys));
     EXPECT_EQ(ExitCode(), 0);
     EXPECT_EQ(Started(2), both_);
-    EXPECT_EQ(FileMode(file), answer.modeAfter);
+    EXPECT_EQ(FileMode(file), 0640u);
+    EXPECT_EQ(Recorded(file), answer.recorded);
     ForgetStarts();
   }
   // Trusted now: the next double-click starts at once.
@@ -385,6 +453,7 @@ TEST_F(AutoRunTrustOnXTest, SavingAFileThatWasNotStartedDoesNotTrustIt) {
     SCOPED_TRACE(change.name);
     std::string why;
     const fs::path file = MakeFile(Kind::CopiedIn, why);
+    fs::remove(Record());
     Run({QString::fromStdString(file.string())}, x_.get());
     const auto question = Question(file);
     ASSERT_TRUE(question);
@@ -403,7 +472,8 @@ TEST_F(AutoRunTrustOnXTest, SavingAFileThatWasNotStartedDoesNotTrustIt) {
     const std::string saved = ReadBytes(file).value_or("");
     EXPECT_NE(saved, Bytes(true)) << "the change was not saved";
     EXPECT_TRUE(ParseStartFile(saved).autoRun);
-    EXPECT_EQ(FileMode(file), 0644u) << "the save trusted the file";
+    EXPECT_EQ(FileMode(file), 0644u) << "the save changed the permissions";
+    EXPECT_FALSE(Recorded(file)) << "the save trusted the file";
     EXPECT_FALSE(fs::exists(Log()));
 
     Run({QString::fromStdString(file.string())}, x_.get());
@@ -416,8 +486,9 @@ TEST_F(AutoRunTrustOnXTest, SavingAFileThatWasNotStartedDoesNotTrustIt) {
   }
 }
 
-// A list saved by Save as with AutoRun checked is marked, so it starts at once the next time.
-TEST_F(AutoRunTrustOnXTest, AListSavedWithAutoRunStartsAtOnce) {
+// A list saved by Save as with AutoRun checked is recorded, so it starts at once the next time; it gets no
+// execute mark, so a file manager opens it in the launcher rather than offering to run it.
+TEST_F(AutoRunTrustOnXTest, AListSavedWithAutoRunStartsAtOnceAndHasNoExecuteMark) {
   const fs::path file = Work() / "made.STR";
   WriteBytes(file, Bytes(false));
   ASSERT_EQ(chmod(file.c_str(), 0640), 0);
@@ -433,9 +504,9 @@ TEST_F(AutoRunTrustOnXTest, AListSavedWithAutoRunStartsAtOnce) {
   ASSERT_TRUE(x_->Type(*save, file.string()));
   ASSERT_TRUE(x_->Keys(*save, {"Return"}));
   ASSERT_TRUE(WaitUntil([&] { return ReadBytes(file) == Bytes(true); })) << "not saved with AutoRun";
-  // The mark follows the new bytes into place a moment later.
-  WaitUntil([&] { return FileMode(file) == 0740u; });
-  EXPECT_EQ(FileMode(file), 0740u);
+  // The record follows the new bytes a moment later.
+  EXPECT_TRUE(WaitUntil([&] { return Recorded(file); })) << "not recorded";
+  EXPECT_EQ(FileMode(file), 0640u);
   ASSERT_TRUE(x_->Keys(*main, {"Escape"}));
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_FALSE(fs::exists(Log()));
@@ -443,6 +514,53 @@ TEST_F(AutoRunTrustOnXTest, AListSavedWithAutoRunStartsAtOnce) {
   Run({QString::fromStdString(file.string())}, x_.get());
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_EQ(Started(2), both_);
+  EXPECT_EQ(FileMode(file), 0640u);
+}
+
+// Another user's link, in their own folder, points at their file when the launcher opens it and at the user's
+// trusted file from that moment on. The launcher judges the bytes it read, so their entries never start without
+// the question.
+TEST_F(AutoRunTrustOnXTest, ALinkSwappedAfterTheReadCannotStartTheOtherFilesEntries) {
+  const fs::path trusted = Work() / "mine.STR";
+  WriteBytes(trusted, Bytes(true));
+  TrustStartFileAsUser(trusted, Environment(nullptr));
+  const fs::path theirs = Root() / "theirs";
+  const fs::path bait = theirs / "bait.STR";
+  // Long enough that reading it takes a while: the swap comes while it is read, before any later look at the name.
+  std::vector<std::string> items(20000, ProbeItem("filler", false));
+  items.front() = ProbeItem("theirs-one", true);
+  items.back() = ProbeItem("theirs-two", true);
+  WriteBytes(bait, FormatStartFile(true, items));
+  const fs::path link = theirs / "list.STR";
+  const fs::path swap = theirs / "swap.STR";
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
+    fs::remove(link);
+    fs::create_symlink(bait, link);
+    fs::remove(swap);
+    fs::create_symlink(trusted, swap);
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, bait.c_str(), IN_OPEN), 0);
+    std::atomic<bool> swapped{false};
+    std::thread swapper([&] {
+      pollfd ready{watch, POLLIN, 0};
+      if (poll(&ready, 1, kPatienceMs) == 1) {
+        swapped = std::rename(swap.c_str(), link.c_str()) == 0;
+      }
+    });
+    Run({QString::fromStdString(link.string())}, x_.get());
+    const auto question = x_->WaitForWindow("^AutoRun$");
+    swapper.join();
+    close(watch);
+    EXPECT_TRUE(swapped) << "the link was not swapped";
+    ASSERT_TRUE(question) << "their file started without a question";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(fs::exists(Log())) << "something started before the answer";
+    program_->kill();
+    program_->waitForFinished();
+    ForgetStarts();
+  }
 }
 
 }  // namespace

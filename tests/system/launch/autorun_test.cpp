@@ -19,6 +19,7 @@
 #include "support/file_bytes.h"
 #include "support/launch_desktop.h"
 #include "support/probe_log.h"
+#include "support/program_run.h"
 
 extern char** environ;
 
@@ -72,7 +73,7 @@ TEST_F(AutoRunTest, StartsTheCheckedEntriesEndsAndLeavesThemRunning) {
                                              << Item("{apps}/probe skipped", "{start}", false) << "\r\n"
                                              << Item("report.tarvodoc", "{docs}", true) << "\r\n"
                                              << Item("{apps}/probe last", "", true);
-  MarkTrusted(startFile);
+  TrustStartFileAsUser(startFile);
   setenv("TARVO_PROBE_LOG", log_.c_str(), 1);
   setenv("TARVO_PROBE_SLEEP", "30", 1);
 
