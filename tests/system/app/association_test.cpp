@@ -207,9 +207,10 @@ TEST_F(AssociationTest, TheProgramRegistersItselfWhenItStarts) {
   EXPECT_EQ(DefaultApplicationFor(kStartFileType), "tarvo.desktop");
 }
 
-// xdg-open on a bare window manager (no XDG_CURRENT_DESKTOP, so xdg-utils reads the Exec line itself and keeps any
-// quotes as part of the program's name) opens a trusted AutoRun Start File in the launcher, which starts it.
-TEST_F(AssociationTest, XdgOpenWithoutADesktopOpensATrustedAutoRunFileInTheLauncher) {
+// xdg-open opens a trusted AutoRun Start File in the launcher, which starts it: on a bare window manager (no
+// XDG_CURRENT_DESKTOP, so xdg-utils reads the Exec line itself and keeps any quotes as part of the program's name),
+// and on a desktop that xdg-utils hands the file to (GNOME: gio open).
+TEST_F(AssociationTest, XdgOpenWithAndWithoutADesktopOpensATrustedAutoRunFileInTheLauncher) {
   const char* built = std::getenv("TARVO_PROGRAM");
   ASSERT_NE(built, nullptr) << "TARVO_PROGRAM names the built program";
   ASSERT_FALSE(QStandardPaths::findExecutable("xdg-open").isEmpty()) << "xdg-utils is not installed";
@@ -225,19 +226,24 @@ TEST_F(AssociationTest, XdgOpenWithoutADesktopOpensATrustedAutoRunFileInTheLaunc
 
   XServer x;
   ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
-  QProcess open;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
-                           "GNOME_DESKTOP_SESSION_ID", "WAYLAND_DISPLAY", "BROWSER"}) {
-    environment.remove(name);
+  for (const char* desktop : {"", "GNOME"}) {
+    SCOPED_TRACE(*desktop ? desktop : "no desktop");
+    fs::remove(marker);
+    QProcess open;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                             "GNOME_DESKTOP_SESSION_ID", "WAYLAND_DISPLAY", "BROWSER"}) {
+      environment.remove(name);
+    }
+    if (*desktop) environment.insert("XDG_CURRENT_DESKTOP", desktop);
+    environment.insert("DISPLAY", QString::fromStdString(x.Display()));
+    open.setProcessEnvironment(environment);
+    open.setProcessChannelMode(QProcess::MergedChannels);
+    open.start("xdg-open", {QString::fromStdString(document)});
+    ASSERT_TRUE(open.waitForFinished(60000));
+    EXPECT_EQ(open.exitCode(), 0) << open.readAll().toStdString();
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); })) << "the launcher did not start the entry";
   }
-  environment.insert("DISPLAY", QString::fromStdString(x.Display()));
-  open.setProcessEnvironment(environment);
-  open.setProcessChannelMode(QProcess::MergedChannels);
-  open.start("xdg-open", {QString::fromStdString(document)});
-  ASSERT_TRUE(open.waitForFinished(60000));
-  EXPECT_EQ(open.exitCode(), 0) << open.readAll().toStdString();
-  EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); })) << "the launcher did not start the entry";
 }
 
 // A per-user registration outlives its program when that is removed (a build folder's copy deleted, a package
