@@ -49,8 +49,8 @@ std::string EntryFileStem(const std::string& startFile) {
   constexpr std::size_t kLongest = 64;
   std::string stem;
   for (char c : FileName(startFile)) {
-    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                      c == '_' || c == '-';
+    const bool kept =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
     if (kept) {
       stem += c;
     } else if (stem.empty() || stem.back() != '_') {

@@ -133,7 +133,8 @@ std::vector<std::string> UnitCommandLine(std::string value) {
 Finished RunThroughTheGenerator(const std::string& sandboxRoot, const std::string& entry,
                                 const QProcessEnvironment& env) {
   const char* generator = "/usr/lib/systemd/user-generators/systemd-xdg-autostart-generator";
-  if (!fs::exists(generator)) return {-1, std::string(generator) + " is not installed (systemd, scripts/packages-test.txt)"};
+  if (!fs::exists(generator))
+    return {-1, std::string(generator) + " is not installed (systemd, scripts/packages-test.txt)"};
   const std::string units = sandboxRoot + "/units";
   fs::remove_all(units);
   fs::create_directories(units);
@@ -168,8 +169,9 @@ Finished RunThroughTheGenerator(const std::string& sandboxRoot, const std::strin
 // GIO, as GNOME's does. Each of them reads the Exec line its own way; the Start File must reach the launcher as
 // it is. Unchecking removes the entry.
 TEST_F(StartAtLoginTest, CheckingWritesAnEntryEverySessionStartRunsAndUncheckingRemovesIt) {
-  const char* names[] = {"work", "my sets", "it's \"quoted\"", "$HOME and ${USER}", "`id` and $(id)",
-                         "100% done %f", "back\\slash \\n", "two\nlines", "caf\xC3\xA9 \xE2\x98\x95"};
+  const char* names[] = {
+      "work",         "my sets",         "it's \"quoted\"", "$HOME and ${USER}",       "`id` and $(id)",
+      "100% done %f", "back\\slash \\n", "two\nlines",      "caf\xC3\xA9 \xE2\x98\x95"};
   enum class Reader { Dex, Generator, Gio };
   const std::pair<Reader, const char*> readers[] = {
       {Reader::Dex, "dex"}, {Reader::Generator, "systemd-xdg-autostart-generator"}, {Reader::Gio, "gio"}};
@@ -220,8 +222,8 @@ TEST_F(StartAtLoginTest, CheckingWritesAnEntryEverySessionStartRunsAndUnchecking
         case Reader::Dex:
           ASSERT_FALSE(QStandardPaths::findExecutable("dex").isEmpty()) << "dex is not installed";
           // -w: dex waits for what it started, which is the launcher ending after its starts.
-          session = RunTool("dex", {"-a", "-w", "-e", "GNOME", "-s", QString::fromStdString(AutostartFolderPath())},
-                            env);
+          session =
+              RunTool("dex", {"-a", "-w", "-e", "GNOME", "-s", QString::fromStdString(AutostartFolderPath())}, env);
           break;
         case Reader::Generator:
           session = RunThroughTheGenerator(sandbox.root, entry, env);
@@ -260,7 +262,8 @@ TEST_F(StartAtLoginTest, AnEntryOfTheEarlierFormIsRecognisedAndRemoved) {
   fs::create_directories(AutostartFolderPath());
   const std::string entry = AutostartFolderPath() + "/tarvo-100% $work.STR.desktop";
   std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Tarvo: 100% $work.STR\n"
-                       << "Exec=\"/usr/lib/tarvo/tarvo\" --run \"" << sandbox.root << "/my sets/100%% \\\\$work.STR\"\n";
+                       << "Exec=\"/usr/lib/tarvo/tarvo\" --run \"" << sandbox.root
+                       << "/my sets/100%% \\\\$work.STR\"\n";
   Open(startFile);
   EXPECT_TRUE(StartAtLoginItem()->isChecked());
   ASSERT_TRUE(frame->RouteCommand(CM_STARTATLOGIN));
