@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -154,24 +156,42 @@ TrustChange Unwritable(const std::string& recordPath, const std::string& problem
   return {false, "The trust record " + recordPath + " cannot be used: " + problem};
 }
 
-TrustChange WriteRecord(const std::string& recordPath, std::map<std::string, std::string> entries) {
-  // Files that are gone need no trust; a file merely out of reach (a stick not mounted) keeps its entry.
-  for (auto it = entries.begin(); it != entries.end();) {
-    struct stat info {};
-    const bool gone = stat(it->first.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
-    it = gone ? entries.erase(it) : std::next(it);
-  }
-  // The folders are the user's alone (as the XDG layout makes them): the record says which files run by themselves.
-  const std::string folder = FolderOf(recordPath);
+// The folders are the user's alone (as the XDG layout makes them): the record says which files run by themselves.
+std::string MakeFolders(const std::string& folder) {
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string step = folder.substr(0, slash);
-    if (mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) {
-      return {false, "The trust record " + recordPath + " cannot be written: " + ErrnoText(errno)};
-    }
-    if (slash == std::string::npos) break;
+    if (mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) return ErrnoText(errno);
+    if (slash == std::string::npos) return {};
   }
-  const FileWriteResult written = WriteWholeFile(recordPath, FormatTrustRecord(entries));
-  if (!written.ok) return {false, "The trust record " + recordPath + " cannot be written: " + written.error};
+}
+
+// Reads the record, lets `change` edit its entries (it says whether there is anything to write) and writes it
+// back, all under a lock on a file beside it, so that two launchers trusting files at the same moment keep both.
+// A record that cannot be used is not written over.
+TrustChange UpdateRecord(const std::string& recordPath,
+                         const std::function<bool(std::map<std::string, std::string>&)>& change) {
+  const auto cannotWrite = [&recordPath](const std::string& reason) {
+    return TrustChange{false, "The trust record " + recordPath + " cannot be written: " + reason};
+  };
+  if (const std::string error = MakeFolders(FolderOf(recordPath)); !error.empty()) return cannotWrite(error);
+  const std::string lockPath = recordPath + ".lock";
+  Descriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+  if (lock.get() < 0) return cannotWrite(ErrnoText(errno));
+  while (flock(lock.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return cannotWrite(ErrnoText(errno));
+  }
+
+  TrustRecord record = ReadTrustRecord(recordPath);
+  if (!record.problem.empty()) return Unwritable(recordPath, record.problem);
+  if (!change(record.entries)) return {true, {}};
+  // Files that are gone need no trust; a file merely out of reach (a stick not mounted) keeps its entry.
+  for (auto it = record.entries.begin(); it != record.entries.end();) {
+    struct stat info {};
+    const bool gone = stat(it->first.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    it = gone ? record.entries.erase(it) : std::next(it);
+  }
+  const FileWriteResult written = WriteWholeFile(recordPath, FormatTrustRecord(record.entries));
+  if (!written.ok) return cannotWrite(written.error);
   // A new record gets the umask's permissions; only the user may change it, or it would trust nothing.
   (void)chmod(recordPath.c_str(), 0600);
   return {true, {}};
@@ -367,27 +387,32 @@ JudgedStartFile ReadJudgedStartFile(const std::string& path, const std::string& 
 TrustChange RecordTrust(const std::string& path, const std::string& hash, const std::string& recordPath) {
   const std::string real = RealPath(path);
   if (real.empty()) return {false, ErrnoText(errno)};
-  TrustRecord record = ReadTrustRecord(recordPath);
-  if (!record.problem.empty()) return Unwritable(recordPath, record.problem);
-  record.entries[real] = hash;
-  return WriteRecord(recordPath, std::move(record.entries));
+  return UpdateRecord(recordPath, [&](std::map<std::string, std::string>& entries) {
+    entries[real] = hash;
+    return true;
+  });
 }
 
 TrustChange ForgetTrust(const std::string& path, const std::string& recordPath) {
   const std::string real = RealPath(path);
-  TrustRecord record = ReadTrustRecord(recordPath);
-  // A record that cannot be used trusts nothing, this file neither, and is not written over.
-  if (!record.problem.empty() || real.empty() || record.entries.erase(real) == 0) return {true, {}};
-  return WriteRecord(recordPath, std::move(record.entries));
+  // A record that cannot be used trusts nothing, this file neither, and is not written over; a file it does not
+  // name needs no change (nor a record folder made for nothing).
+  const TrustRecord record = ReadTrustRecord(recordPath);
+  if (!record.problem.empty() || real.empty() || record.entries.count(real) == 0) return {true, {}};
+  const TrustChange changed =
+      UpdateRecord(recordPath, [&](std::map<std::string, std::string>& entries) { return entries.erase(real) > 0; });
+  // Made unusable meanwhile: it trusts nothing either.
+  return changed.ok || !ReadTrustRecord(recordPath).problem.empty() ? TrustChange{true, {}} : changed;
 }
 
 TrustedFile TrustStartFile(const std::string& path, const std::string& recordPath) {
   const OpenRead file = ReadThroughOneDescriptor(path, kMaxWholeFileBytes);
   if (!file.ok) return {false, {}, file.error};
   if (file.path.empty()) return {false, {}, "Its full path cannot be found."};
-  TrustRecord record = ReadTrustRecord(recordPath);
-  if (!record.problem.empty()) return {false, file.path, Unwritable(recordPath, record.problem).error};
-  record.entries[file.path] = ContentHash(file.bytes);
-  const TrustChange written = WriteRecord(recordPath, std::move(record.entries));
+  const std::string hash = ContentHash(file.bytes);
+  const TrustChange written = UpdateRecord(recordPath, [&](std::map<std::string, std::string>& entries) {
+    entries[file.path] = hash;
+    return true;
+  });
   return {written.ok, file.path, written.error};
 }

@@ -7,11 +7,13 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -307,6 +309,24 @@ TEST_F(StartFileTrustFileTest, WritingTheRecordDropsFilesThatAreGone) {
   ASSERT_TRUE(TrustStartFile(kept.string(), Record().string()).ok);
   EXPECT_EQ(ReadTrustRecord(Record().string()).entries,
             (std::map<std::string, std::string>{{kept.string(), ContentHash("AutoRun\r\n")}}));
+}
+
+// Launchers that trust files at the same moment keep every one of them: each change of the record is made whole
+// under a lock.
+TEST_F(StartFileTrustFileTest, FilesTrustedAtTheSameMomentAreAllKept) {
+  constexpr int kFiles = 16;
+  std::vector<fs::path> files;
+  for (int i = 0; i < kFiles; ++i) files.push_back(File("list-" + std::to_string(i) + ".STR"));
+  std::vector<std::thread> trusting;
+  std::atomic<int> failed{0};
+  for (const fs::path& file : files) {
+    trusting.emplace_back([&, file] {
+      if (!TrustStartFile(file.string(), Record().string()).ok) ++failed;
+    });
+  }
+  for (std::thread& thread : trusting) thread.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(ReadTrustRecord(Record().string()).entries.size(), static_cast<std::size_t>(kFiles));
 }
 
 TEST_F(StartFileTrustFileTest, FilesThatCannotBeReadAreNotTrustedAndSayWhy) {
