@@ -238,11 +238,15 @@ TEST_F(AssociationTest, XdgOpenWithAndWithoutADesktopOpensATrustedAutoRunFileInT
     if (*desktop) environment.insert("XDG_CURRENT_DESKTOP", desktop);
     environment.insert("DISPLAY", QString::fromStdString(x.Display()));
     open.setProcessEnvironment(environment);
-    open.setProcessChannelMode(QProcess::MergedChannels);
+    // A file, not a pipe: gio open ends before the launcher it started, which must not lose its standard error.
+    const std::string output = desktop_.root + "/xdg-open.out";
+    open.setStandardOutputFile(QString::fromStdString(output));
+    open.setStandardErrorFile(QString::fromStdString(output), QIODevice::Append);
     open.start("xdg-open", {QString::fromStdString(document)});
     ASSERT_TRUE(open.waitForFinished(60000));
-    EXPECT_EQ(open.exitCode(), 0) << open.readAll().toStdString();
-    EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); })) << "the launcher did not start the entry";
+    EXPECT_EQ(open.exitCode(), 0) << ReadBytes(output).value_or("");
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); }))
+        << "the launcher did not start the entry: " << ReadBytes(output).value_or("");
   }
 }
 
