@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "platform/base/translation.h"
 
 #include <optional>
 #include <string_view>
@@ -26,6 +27,10 @@ std::optional<std::string> FromHex(std::string_view digits) {
   return bytes;
 }
 
+std::string NeedsFile(const std::string& option) {
+  return Substitute(Translate("CommandLine", "option '%1' needs a Start File"), {option});
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -42,29 +47,34 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       std::string file;
       std::size_t next = i + 1;
       if (!joined) {
-        if (next == args.size()) return {CommandLineAction::Mistake, "", "option '" + name + "' needs a Start File"};
+        if (next == args.size()) return {CommandLineAction::Mistake, "", NeedsFile(name)};
         file = args[next++];
       } else {
         file = std::string(arg.substr(option.size() + 1));
       }
-      if (file.empty()) return {CommandLineAction::Mistake, "", "option '" + name + "' needs a Start File"};
+      if (file.empty()) return {CommandLineAction::Mistake, "", NeedsFile(name)};
       // Only one file is taken; a second one named would be left out without a word.
       if (next < args.size()) {
-        return {CommandLineAction::Mistake, "", "unexpected argument '" + args[next] + "' after '" + name + " FILE'"};
+        return {CommandLineAction::Mistake, "",
+                Substitute(Translate("CommandLine", "unexpected argument '%1' after '%2 FILE'"), {args[next], name})};
       }
       return {action, file, ""};
     }
     if (arg == "--run-hex") {
       // The form login entries use: hexadecimal digits need no quoting in any reader of an Exec line.
       const std::optional<std::string> file = i + 1 < args.size() ? FromHex(args[i + 1]) : std::nullopt;
-      if (!file) return {CommandLineAction::Mistake, "", "option '--run-hex' needs a Start File's path in hexadecimal"};
+      if (!file) {
+        return {CommandLineAction::Mistake, "",
+                Translate("CommandLine", "option '--run-hex' needs a Start File's path in hexadecimal")};
+      }
       if (i + 2 < args.size()) {
-        return {CommandLineAction::Mistake, "", "unexpected argument '" + args[i + 2] + "' after '--run-hex HEX'"};
+        return {CommandLineAction::Mistake, "",
+                Substitute(Translate("CommandLine", "unexpected argument '%1' after '%2'"), {args[i + 2], "--run-hex HEX"})};
       }
       return {CommandLineAction::Run, *file, ""};
     }
     if (arg.size() > 1 && arg[0] == '-') {
-      return {CommandLineAction::Mistake, "", "unknown option '" + std::string(arg) + "'"};
+      return {CommandLineAction::Mistake, "", Substitute(Translate("CommandLine", "unknown option '%1'"), {arg})};
     }
     return {CommandLineAction::Open, args[i], ""};
   }
@@ -72,25 +82,27 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "Usage: tarvo [START-FILE]\n"
-         "       tarvo --run START-FILE\n"
-         "       tarvo --trust START-FILE\n"
-         "Start a set of programs together from a Start File (*.STR).\n"
-         "\n"
-         "  START-FILE          open this Start File in the window\n"
-         "      --run FILE      start the checked entries of FILE in list order without a window, then end\n"
-         "      --run-hex HEX   the same for the file whose path has the bytes HEX (hexadecimal digits)\n"
-         "      --trust FILE    trust FILE as it is now: marked AutoRun, it then starts its checked entries when\n"
-         "                      opened, until its content changes or it is moved\n"
-         "  -h, --help          show this help and end\n"
-         "      --version       show the version and end\n"
-         "      --              end of options: the next argument is the Start File, even if it starts with '-'\n"
-         "\n"
-         "A Start File marked AutoRun starts its entries by itself only when you trust it: you saved it with AutoRun,\n"
-         "answered \"Always trust this file\", or ran --trust on it; any other (downloaded, unpacked, copied, changed\n"
-         "by another program) asks first, or without a display starts nothing and ends with status 1.\n"
-         "\n"
-         "Exit status: 0 when all went well, 1 when a Start File could not be read or trusted or a start failed,\n"
-         "2 for a mistake on the command line.\n"
-         "File > Start at login starts the open Start File with --run when you log in.\n";
+  return Translate(
+      "CommandLine",
+      "Usage: tarvo [START-FILE]\n"
+      "       tarvo --run START-FILE\n"
+      "       tarvo --trust START-FILE\n"
+      "Start a set of programs together from a Start File (*.STR).\n"
+      "\n"
+      "  START-FILE          open this Start File in the window\n"
+      "      --run FILE      start the checked entries of FILE in list order without a window, then end\n"
+      "      --run-hex HEX   the same for the file whose path has the bytes HEX (hexadecimal digits)\n"
+      "      --trust FILE    trust FILE as it is now: marked AutoRun, it then starts its checked entries when\n"
+      "                      opened, until its content changes or it is moved\n"
+      "  -h, --help          show this help and end\n"
+      "      --version       show the version and end\n"
+      "      --              end of options: the next argument is the Start File, even if it starts with '-'\n"
+      "\n"
+      "A Start File marked AutoRun starts its entries by itself only when you trust it: you saved it with AutoRun,\n"
+      "answered \"Always trust this file\", or ran --trust on it; any other (downloaded, unpacked, copied, changed\n"
+      "by another program) asks first, or without a display starts nothing and ends with status 1.\n"
+      "\n"
+      "Exit status: 0 when all went well, 1 when a Start File could not be read or trusted or a start failed,\n"
+      "2 for a mistake on the command line.\n"
+      "File > Start at login starts the open Start File with --run when you log in.\n");
 }

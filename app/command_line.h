@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/translation.h"
+
 enum class CommandLineAction {
   Open,     // the window, with `file` as the Start File ("" for none)
   Help,     // usage on standard output, exit 0
@@ -29,7 +31,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // The text of --help, ending with a line break.
 std::string UsageText();
 // The line after a mistake, ending with a line break.
-inline constexpr char kUsageHint[] = "Try 'tarvo --help' for more information.\n";
+inline constexpr char kUsageHint[] = TARVO_TRANSLATE_NOOP("CommandLine", "Try 'tarvo --help' for more information.\n");
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;

@@ -10,6 +10,7 @@
 #include "launch/launch_entry.h"
 #include "launch/start_list.h"
 #include "launch/start_plan.h"
+#include "platform/base/translation.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/desktop/start_file_trust.h"
 #include "platform/shell/directory.h"
@@ -23,7 +24,8 @@ void Print(std::FILE* stream, const std::string& text) { std::fwrite(text.data()
 int RunStartFile(const std::string& path) {
   FileReadResult file = ReadWholeFile(path);
   if (!file.ok) {
-    Print(stderr, "tarvo: cannot read the Start File \"" + path + "\". " + file.error + "\n");
+    Print(stderr,
+          Substitute(Translate("CommandLine", "tarvo: cannot read the Start File \"%1\". %2\n"), {path, file.error}));
     return kExitFailed;
   }
   const StartFileContent content = ParseStartFile(file.bytes);
@@ -45,10 +47,11 @@ int RunStartFile(const std::string& path) {
 int TrustStartFileFromCommandLine(const std::string& path) {
   const TrustedFile trusted = TrustStartFile(path);
   if (!trusted.ok) {
-    Print(stderr, "tarvo: cannot trust the Start File \"" + path + "\". " + trusted.error + "\n");
+    Print(stderr, Substitute(Translate("CommandLine", "tarvo: cannot trust the Start File \"%1\". %2\n"),
+                             {path, trusted.error}));
     return kExitFailed;
   }
-  Print(stdout, "tarvo: trusted " + trusted.path + " as it is now\n");
+  Print(stdout, Substitute(Translate("CommandLine", "tarvo: trusted %1 as it is now\n"), {trusted.path}));
   return kExitOk;
 }
 
@@ -70,7 +73,7 @@ int OwlOptions(int argc, char* argv[]) {
     case CommandLineAction::Trust:
       return TrustStartFileFromCommandLine(line.file);
     case CommandLineAction::Mistake:
-      Print(stderr, "tarvo: " + line.error + "\n" + kUsageHint);
+      Print(stderr, "tarvo: " + line.error + "\n" + Translate("CommandLine", kUsageHint));
       return kExitUsage;
   }
   return kExitUsage;

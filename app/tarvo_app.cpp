@@ -9,6 +9,7 @@
 #include "dialog/start_file_format.h"
 #include "dialog/tarvo_dialog.h"
 #include "platform/application/display.h"
+#include "platform/base/translation.h"
 #include "platform/base/xmsg.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/desktop/start_file_trust.h"
@@ -67,6 +68,8 @@ static ByItself WhatRunsByItself(const std::string& path) {
   return ByItself::Refused;
 }
 
+static void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
 // A display that was named but cannot be reached is said, and so is a run without any display. An AutoRun file
 // still has its entries started, on the offscreen platform, as nobody needs to see a window for that; anything else
 // needs one and ends here rather than wait in a window nobody can see.
@@ -81,21 +84,25 @@ static bool ReachDisplayOrRunWithoutOne() {
       case ByItself::Nothing:
         break;
     }
-    std::fprintf(stderr, "tarvo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+    Print(Translate("CommandLine",
+                    "tarvo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n"));
     if (StartFileArg.empty()) return false;
     if (const FileReadResult file = ReadWholeFile(StartFileArg); !file.ok) {
-      std::fprintf(stderr, "tarvo: cannot open the Start File %s: %s\n", StartFileArg.c_str(), file.error.c_str());
+      Print(Substitute(Translate("CommandLine", "tarvo: cannot open the Start File %1: %2\n"),
+                       {StartFileArg, file.error}));
     } else {
-      std::fprintf(stderr, "tarvo: to start its checked entries without a window: tarvo --run %s\n",
-                   StartFileArg.c_str());
+      Print(
+          Substitute(Translate("CommandLine", "tarvo: to start its checked entries without a window: tarvo --run %1\n"),
+                     {StartFileArg}));
     }
     return false;
   }
   if (display.unreachable.empty()) return true;
   for (const std::string& problem : display.unreachable) std::fprintf(stderr, "tarvo: %s\n", problem.c_str());
   if (WhatRunsByItself(StartFileArg) != ByItself::Starts) return false;
-  std::fprintf(stderr, "tarvo: no window can be shown; the checked entries of %s are started without one\n",
-               StartFileArg.c_str());
+  Print(Substitute(
+      Translate("CommandLine", "tarvo: no window can be shown; the checked entries of %1 are started without one\n"),
+      {StartFileArg}));
   UseOffscreenPlatform();
   return true;
 }
@@ -113,7 +120,7 @@ int OwlMain(int argc, char* argv[]) {
     tarvoApp app;
     return app.Run();
   } catch (const xmsg& error) {
-    MessageBox(nullptr, error.why(), "Exception Qel", MB_OK);
+    MessageBox(nullptr, error.why(), Translate("CommandLine", "Exception Qel"), MB_OK);
     return -1;
   }
 }

@@ -32,7 +32,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The type and the handler need the two database tools, and GIO needs their caches to pick the handler. GIO itself,
 # loaded at run time out of dpkg-shlibdeps' sight, comes with libglib2.0-0, which the linked GLib brings in.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "shared-mime-info, desktop-file-utils")
+# Qt's own translations make its buttons and dialogs speak the language of ours.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "shared-mime-info, desktop-file-utils, qt6-translations-l10n")
 # On a Wayland desktop Qt opens native windows only with its Wayland plugin; without it the launcher runs through
 # XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")

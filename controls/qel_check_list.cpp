@@ -1,8 +1,12 @@
 #include "controls/qel_check_list.h"
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
+#include "launch/launch_entry.h"
 #include "platform/base/text.h"
+#include "platform/base/translation.h"
 
 namespace {
 
@@ -22,10 +26,33 @@ long long ReadDecimal(const std::string& field) {
   return negative ? -value : value;
 }
 
+constexpr WPARAM kVkSpace = 0x20;
+
+// Whether an item shows a cross: its last field, found among its last 19 characters, has the check bit.
+bool ShowsCross(const std::string& text, char separator) {
+  const std::size_t windowStart = text.size() > kLastFieldWindow ? text.size() - kLastFieldWindow : 0;
+  const std::size_t last = text.rfind(separator);
+  if (last == std::string::npos || last < windowStart) return false;
+  return (static_cast<unsigned long long>(ReadDecimal(text.substr(last + 1))) & kCheckedBit) != 0;
+}
+
+// The show mode as the combo box names it.
+std::string ShowModeName(std::string_view showMode) {
+  switch (ComboIndexForShowMode(showMode)) {
+    case 1:
+      return Translate("MainDialog", "Minimized");
+    case 2:
+      return Translate("MainDialog", "Maximized");
+    default:
+      return Translate("MainDialog", "Normal");
+  }
+}
+
 }  // namespace
 
 const TResponseEntry TQelCheckList::Responses[] = {
     EvMouse<&TQelCheckList::EvLButtonDown>(WM_LBUTTONDOWN),
+    EvMessage<&TQelCheckList::EvKeyDown>(WM_KEYDOWN),
 };
 
 TQelCheckList::TQelCheckList(TWindow* parent, int resId, TModule* module, const char* cursorName, long separator)
@@ -58,17 +85,11 @@ void TQelCheckList::DrawEntry(DRAWITEMSTRUCT& drawInfo, int state) {
 
   Rectangle(dc, box.left, box.top, box.right, box.bottom);
   if (!text.empty()) {
-    const char separator = static_cast<char>(Separator & 0xFF);
-    const std::size_t windowStart = text.size() > kLastFieldWindow ? text.size() - kLastFieldWindow : 0;
-    const std::size_t last = text.rfind(separator);
-    if (last != std::string::npos && last >= windowStart) {
-      const long long flags = ReadDecimal(text.substr(last + 1));
-      if (static_cast<unsigned long long>(flags) & kCheckedBit) {
-        MoveTo(dc, box.left, box.top);
-        LineTo(dc, box.right, box.bottom);
-        MoveTo(dc, box.right - 1, box.top);
-        LineTo(dc, box.left - 1, box.bottom);
-      }
+    if (ShowsCross(text, static_cast<char>(Separator & 0xFF))) {
+      MoveTo(dc, box.left, box.top);
+      LineTo(dc, box.right, box.bottom);
+      MoveTo(dc, box.right - 1, box.top);
+      LineTo(dc, box.left - 1, box.bottom);
     }
     rc.left += h;
     FilterText(text);
@@ -84,4 +105,30 @@ void TQelCheckList::EvLButtonDown(uint modKeys, TPoint& point) {
     ::SendMessage(Parent->HWindow, WM_CHECKCLICK, static_cast<uint16>(point.x),
                   static_cast<LPARAM>(static_cast<std::int32_t>(BoxRight)));
   }
+}
+
+// A press at the left edge of the list, in the check column: the parent toggles the selected entry as after a
+// click in its box, so the change counts as one the user made there.
+LRESULT TQelCheckList::EvKeyDown(WPARAM key, LPARAM) {
+  if (key != kVkSpace) return DefaultProcessing();
+  if (GetSelIndex() >= 0 && Parent && Parent->HWindow) {
+    ::SendMessage(Parent->HWindow, WM_CHECKCLICK, 0, static_cast<LPARAM>(static_cast<std::int32_t>(BoxRight)));
+  }
+  return 0;
+}
+
+TListItemAccess TQelCheckList::DescribeItem(int index) {
+  TListItemAccess access;
+  const std::string text = GetString(index);
+  LaunchEntry entry;
+  entry.EntrySeparator = static_cast<char>(Separator & 0xFF);
+  SplitEntry(entry, text);
+  access.name = entry.Command;
+  const std::string mode = ShowModeName(entry.ShowMode);
+  access.description = entry.Folder.empty() ? Substitute(Translate("CheckList", "Start as: %1"), {mode})
+                                            : Substitute(Translate("CheckList", "Start from folder: %1, start as: %2"),
+                                                         {entry.Folder, mode});
+  access.checkable = true;
+  access.checked = ShowsCross(text, entry.EntrySeparator);
+  return access;
 }

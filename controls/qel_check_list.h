@@ -31,6 +31,11 @@ class TQelCheckList : public TQelListBox, public DrawerList {
   void DrawEntry(DRAWITEMSTRUCT& drawInfo, int state) override;
 
   void EvLButtonDown(uint modKeys, TPoint& point);
+  // Space toggles the selected entry's check mark the way a press in its box does; other keys go to the list box.
+  LRESULT EvKeyDown(WPARAM key, LPARAM flags);
+
+  // An entry reads as its command, with its folder and show mode as the description, and its check mark.
+  TListItemAccess DescribeItem(int index) override;
 
   // Right edge of the check-box column in client coordinates, from the latest item paint; 0 before the first.
   int16 BoxRight = 0;

@@ -7,45 +7,56 @@
 #include "dialog/tarvo_dialog.h"
 #include "launch/launch_entry.h"
 #include "platform/application/application.h"
+#include "platform/base/translation.h"
 #include "platform/dialogs/message_box.h"
 
 namespace {
 
 // The texts a user reads, whole sentences with numbered places.
-constexpr char kOneEntry[] = "1 entry";
-constexpr char kEntries[] = "%1 entries";
-constexpr char kQuestion[] =
+constexpr char kOneEntry[] = TARVO_TRANSLATE_NOOP("AutoRunTrust", "1 entry");
+constexpr char kEntries[] = TARVO_TRANSLATE_NOOP("AutoRunTrust", "%1 entries");
+constexpr char kQuestion[] = TARVO_TRANSLATE_NOOP(
+    "AutoRunTrust",
     "The Start File\n%1\nis marked AutoRun: it would start %2 now, but it is not a file you trust.\n%3\n\n"
-    "Start its entries?";
-constexpr char kNotRecorded[] =
+    "Start its entries?");
+constexpr char kNotRecorded[] = TARVO_TRANSLATE_NOOP(
+    "AutoRunTrust",
     "You have not said that you trust it as it is here: a file that was downloaded, unpacked, copied or moved here "
-    "is not trusted, whatever its permissions.";
-constexpr char kChanged[] = "It was changed since you said that you trust it.";
-constexpr char kRecordUnusable[] =
-    "Your trust record %1 cannot be used, so it trusts no file: %2 Remove or repair it to trust files again.";
-constexpr char kNoPath[] = "Its full path cannot be found.";
-constexpr char kStartAll[] = "&Start all";
-constexpr char kAlwaysTrust[] = "&Always trust this file";
-constexpr char kDontStart[] = "&Don't start";
-constexpr char kNotice[] =
-    "tarvo: the Start File %1 is marked AutoRun but is not trusted, so its %2 entries were not started. %3\n";
-constexpr char kNoticeOne[] =
-    "tarvo: the Start File %1 is marked AutoRun but is not trusted, so its entry was not started. %2\n";
-constexpr char kNoticeTrust[] = "tarvo: to trust it as it is now: tarvo --trust %1\n";
-constexpr char kNoticeRun[] = "tarvo: to start its entries anyway: tarvo --run %1\n";
-constexpr char kCannotRecord[] =
-    "The Start File\n%1\ncannot be recorded as trusted.\n\n%2\nIts entries are started this time.";
+    "is not trusted, whatever its permissions.");
+constexpr char kChanged[] = TARVO_TRANSLATE_NOOP("AutoRunTrust", "It was changed since you said that you trust it.");
+constexpr char kRecordUnusable[] = TARVO_TRANSLATE_NOOP(
+    "AutoRunTrust",
+    "Your trust record %1 cannot be used, so it trusts no file: %2 Remove or repair it to trust files again.");
+constexpr char kNoPath[] = TARVO_TRANSLATE_NOOP("AutoRunTrust", "Its full path cannot be found.");
+constexpr char kStartAll[] = TARVO_TRANSLATE_NOOP("AutoRunTrust", "&Start all");
+constexpr char kAlwaysTrust[] = TARVO_TRANSLATE_NOOP("AutoRunTrust", "&Always trust this file");
+constexpr char kDontStart[] = TARVO_TRANSLATE_NOOP("AutoRunTrust", "&Don't start");
+constexpr char kNotice[] = TARVO_TRANSLATE_NOOP(
+    "AutoRunTrust",
+    "tarvo: the Start File %1 is marked AutoRun but is not trusted, so its %2 entries were not started. %3\n");
+constexpr char kNoticeOne[] = TARVO_TRANSLATE_NOOP(
+    "AutoRunTrust",
+    "tarvo: the Start File %1 is marked AutoRun but is not trusted, so its entry was not started. %2\n");
+constexpr char kNoticeTrust[] =
+    TARVO_TRANSLATE_NOOP("AutoRunTrust", "tarvo: to trust it as it is now: tarvo --trust %1\n");
+constexpr char kNoticeRun[] =
+    TARVO_TRANSLATE_NOOP("AutoRunTrust", "tarvo: to start its entries anyway: tarvo --run %1\n");
+constexpr char kCannotRecord[] = TARVO_TRANSLATE_NOOP(
+    "AutoRunTrust", "The Start File\n%1\ncannot be recorded as trusted.\n\n%2\nIts entries are started this time.");
 
-std::string Entries(int count) { return count == 1 ? kOneEntry : FillPlaces(kEntries, {std::to_string(count)}); }
+std::string Entries(int count) {
+  return count == 1 ? Translate("AutoRunTrust", kOneEntry)
+                    : FillPlaces(Translate("AutoRunTrust", kEntries), {std::to_string(count)});
+}
 
 std::string Reason(const StartFileJudgement& judgement) {
   switch (judgement.trust) {
     case StartFileTrust::NotRecorded:
-      return judgement.path.empty() ? kNoPath : kNotRecorded;
+      return judgement.path.empty() ? Translate("AutoRunTrust", kNoPath) : Translate("AutoRunTrust", kNotRecorded);
     case StartFileTrust::Changed:
-      return kChanged;
+      return Translate("AutoRunTrust", kChanged);
     case StartFileTrust::RecordUnusable:
-      return FillPlaces(kRecordUnusable, {judgement.recordPath, judgement.recordProblem});
+      return FillPlaces(Translate("AutoRunTrust", kRecordUnusable), {judgement.recordPath, judgement.recordProblem});
     case StartFileTrust::Recorded:
     case StartFileTrust::Installed:
       break;
@@ -93,19 +104,22 @@ bool CanAlwaysTrust(const StartFileJudgement& judgement) {
 }
 
 std::string UntrustedAutoRunQuestion(const std::string& path, const StartFileJudgement& judgement, int count) {
-  return FillPlaces(kQuestion, {path, Entries(count), Reason(judgement)});
+  return FillPlaces(Translate("AutoRunTrust", kQuestion), {path, Entries(count), Reason(judgement)});
 }
 
 std::vector<std::string> UntrustedAutoRunButtons(const StartFileJudgement& judgement) {
-  if (CanAlwaysTrust(judgement)) return {kStartAll, kAlwaysTrust, kDontStart};
-  return {kStartAll, kDontStart};
+  if (CanAlwaysTrust(judgement))
+    return {Translate("AutoRunTrust", kStartAll), Translate("AutoRunTrust", kAlwaysTrust),
+            Translate("AutoRunTrust", kDontStart)};
+  return {Translate("AutoRunTrust", kStartAll), Translate("AutoRunTrust", kDontStart)};
 }
 
 std::string UntrustedAutoRunNotice(const std::string& path, const StartFileJudgement& judgement, int count) {
-  std::string text = count == 1 ? FillPlaces(kNoticeOne, {path, Reason(judgement)})
-                                : FillPlaces(kNotice, {path, std::to_string(count), Reason(judgement)});
-  if (CanAlwaysTrust(judgement)) text += FillPlaces(kNoticeTrust, {ShellWord(path)});
-  return text + FillPlaces(kNoticeRun, {ShellWord(path)});
+  std::string text =
+      count == 1 ? FillPlaces(Translate("AutoRunTrust", kNoticeOne), {path, Reason(judgement)})
+                 : FillPlaces(Translate("AutoRunTrust", kNotice), {path, std::to_string(count), Reason(judgement)});
+  if (CanAlwaysTrust(judgement)) text += FillPlaces(Translate("AutoRunTrust", kNoticeTrust), {ShellWord(path)});
+  return text + FillPlaces(Translate("AutoRunTrust", kNoticeRun), {ShellWord(path)});
 }
 
 bool tarvoTDLGClient::MayAutoRun() {
@@ -128,7 +142,8 @@ bool tarvoTDLGClient::MayAutoRun() {
   const std::vector<std::string> buttons = UntrustedAutoRunButtons(StartFileJudged);
   const int dontStart = static_cast<int>(buttons.size()) - 1;
   const int chosen = ChooseButton(HWindow, UntrustedAutoRunQuestion(StartFileName, StartFileJudged, count),
-                                  kUntrustedAutoRunCaption, MB_ICONEXCLAMATION, buttons, dontStart, dontStart);
+                                  Translate("AutoRunTrust", kUntrustedAutoRunCaption), MB_ICONEXCLAMATION, buttons,
+                                  dontStart, dontStart);
   if (chosen == dontStart || chosen < 0 || chosen >= static_cast<int>(buttons.size())) return false;
   if (static_cast<UntrustedAutoRunAnswer>(chosen) == UntrustedAutoRunAnswer::AlwaysTrust) {
     AutoRunAllowed = true;
@@ -137,8 +152,8 @@ bool tarvoTDLGClient::MayAutoRun() {
     if (recorded.ok) {
       StartFileJudged.trust = StartFileTrust::Recorded;
     } else {
-      MessageBox(FillPlaces(kCannotRecord, {StartFileName, recorded.error}), kUntrustedAutoRunCaption,
-                 MB_OK | MB_ICONEXCLAMATION);
+      MessageBox(FillPlaces(Translate("AutoRunTrust", kCannotRecord), {StartFileName, recorded.error}),
+                 Translate("AutoRunTrust", kUntrustedAutoRunCaption), MB_OK | MB_ICONEXCLAMATION);
     }
   }
   return true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/translation.h"
 #include "platform/desktop/start_file_trust.h"
 
 // The answers of the question, in the order of its buttons.
@@ -21,7 +22,7 @@ std::string UntrustedAutoRunQuestion(const std::string& path, const StartFileJud
 // Its button texts, one per answer, in the order of UntrustedAutoRunAnswer, each with its access key; without
 // "Always trust this file" where it cannot record the file.
 std::vector<std::string> UntrustedAutoRunButtons(const StartFileJudgement& judgement);
-inline constexpr char kUntrustedAutoRunCaption[] = "AutoRun";
+inline constexpr char kUntrustedAutoRunCaption[] = TARVO_TRANSLATE_NOOP("AutoRunTrust", "AutoRun");
 
 // The lines for standard error when nobody can be asked: that nothing was started, why, and how to trust the file
 // or start it anyway. Each line starts with "tarvo: " and ends with a line break.

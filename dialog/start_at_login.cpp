@@ -1,5 +1,6 @@
 // File > Start at login: the open Start File started with --run when the user logs in.
 #include "dialog/tarvo_dialog.h"
+#include "platform/base/translation.h"
 #include "platform/desktop/autostart.h"
 
 void tarvoTDLGClient::CeStartAtLogin(TCommandEnabler& enabler) {
@@ -14,8 +15,9 @@ void tarvoTDLGClient::CmStartAtLogin() {
   const AutostartResult done =
       starting ? AddAutostartEntry(Program.ModulePath, StartFileName) : RemoveAutostartEntries(StartFileName);
   if (!done.ok) {
-    MessageBox(std::string(starting ? "Cannot write the login entry\n" : "Cannot remove the login entry\n") +
-                   done.path + "\n\n" + done.error,
-               "Start at login", MB_OK | MB_ICONSTOP);
+    const std::string text = starting ? Translate("StartAtLogin", "Cannot write the login entry\n%1\n\n%2")
+                                      : Translate("StartAtLogin", "Cannot remove the login entry\n%1\n\n%2");
+    MessageBox(Substitute(text, {done.path, done.error}), Translate("StartAtLogin", "Start at login"),
+               MB_OK | MB_ICONSTOP);
   }
 }

@@ -9,23 +9,26 @@
 #include "dialog/autorun_trust.h"
 #include "dialog/start_file_format.h"
 #include "dialog/tarvo_dialog.h"
+#include "platform/base/translation.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/desktop/file_stamp.h"
+#include "platform/desktop/recovery_copy.h"
 #include "platform/desktop/start_file_trust.h"
 #include "platform/dialogs/file_dialog.h"
 
 namespace {
 
-constexpr char kStartFileFilter[] = "Start Files|*.STR|";
 constexpr char kStartFileExt[] = "STR";
 constexpr int kFileNameCapacity = 2550;
-constexpr char kProblemCaption[] = "Start File";
-constexpr char kNotRecorded[] =
-    "The Start File\n%1\nwas saved, but it cannot be recorded as trusted for AutoRun.\n\n%2";
-constexpr char kNotForgotten[] = "The Start File\n%1\nwas saved, but its trust cannot be removed.\n\n%2";
+constexpr char kProblemCaption[] = TARVO_TRANSLATE_NOOP("StartFile", "Start File");
+constexpr char kNotRecorded[] = TARVO_TRANSLATE_NOOP(
+    "StartFile", "The Start File\n%1\nwas saved, but it cannot be recorded as trusted for AutoRun.\n\n%2");
+constexpr char kNotForgotten[] =
+    TARVO_TRANSLATE_NOOP("StartFile", "The Start File\n%1\nwas saved, but its trust cannot be removed.\n\n%2");
 
 TOpenSaveDialog::TData StartFileDialogData(std::uint32_t flags) {
-  return TOpenSaveDialog::TData(flags, kStartFileFilter, nullptr, "", kStartFileExt, kFileNameCapacity);
+  const std::string filter = Translate("StartFile", "Start Files") + "|*.STR|";
+  return TOpenSaveDialog::TData(flags, filter.c_str(), nullptr, "", kStartFileExt, kFileNameCapacity);
 }
 
 // The file's folder as it is written in the path, so a relative path is taken from the current folder as it is.
@@ -61,7 +64,8 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
   // Read once; an AutoRun file is judged on the very bytes that go into the list.
   StartFileRead file = ReadStartFileOnce(path);
   if (!file.ok) {
-    MessageBox("Cannot open the Start File\n" + path + "\n\n" + file.error, kProblemCaption, MB_OK | MB_ICONSTOP);
+    MessageBox(Substitute(Translate("StartFile", "Cannot open the Start File\n%1\n\n%2"), {path, file.error}),
+               Translate("StartFile", kProblemCaption), MB_OK | MB_ICONSTOP);
     return;
   }
   const FileStamp stamp = StampFile(path, file.bytes);
@@ -91,34 +95,53 @@ void tarvoTDLGClient::LoadStartFile(const std::string& path) {
   StartFileJudged = std::move(judgement);
   EnterFolderOf(path);
   ListChanged = 0;
+  ChecksChanged = 0;
   ProgramList->SetSelIndex(0);
   ShowSelectedEntry();
+  OfferRecoveryCopy();
+}
+
+std::string tarvoTDLGClient::ListBytes() {
+  const bool autoRun = SendDlgItemMessage(IDC_AUTORUN, BM_GETCHECK) > 0;
+  std::vector<std::string> items(static_cast<std::size_t>(std::max(ProgramList->GetCount(), 0)));
+  for (std::size_t i = 0; i < items.size(); ++i) ProgramList->GetString(items[i], static_cast<int>(i));
+  return FormatStartFile(autoRun, items);
 }
 
 void tarvoTDLGClient::SaveStartFile(const std::string& path, SaveTarget target) {
+  LastSaveFailed = false;
   if (path.empty()) {
     CmFileSaveAs();
     return;
   }
-  const bool autoRun = SendDlgItemMessage(IDC_AUTORUN, BM_GETCHECK) > 0;
-  std::vector<std::string> items(static_cast<std::size_t>(std::max(ProgramList->GetCount(), 0)));
-  for (std::size_t i = 0; i < items.size(); ++i) ProgramList->GetString(items[i], static_cast<int>(i));
-
   const bool opened = IsOpenedFile(path, StartFileName);
   // A file that is gone holds nothing to lose, so it is written again without asking.
   if (opened && CompareWithStamp(StartFileName, StartFileStamp) == FileSinceStamp::Changed &&
-      MessageBox("The Start File " + path + " was changed by another program since it was opened. Overwrite it?",
-                 kProblemCaption, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
+      MessageBox(Substitute(Translate("StartFile",
+                                      "The Start File %1 was changed by another program since it was opened. "
+                                      "Overwrite it?"),
+                            {path}),
+                 Translate("StartFile", kProblemCaption), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
     return;
   }
-  const std::string bytes = FormatStartFile(autoRun, items);
+  const std::string bytes = ListBytes();
   const FileWriteResult written = WriteWholeFile(path, bytes);
   if (!written.ok) {
     // The changes stay marked, so closing asks again instead of dropping them.
-    MessageBox("Cannot save the Start File\n" + path + "\n\n" + written.error + "\nThe file on disk was not changed.",
-               kProblemCaption, MB_OK | MB_ICONSTOP);
+    LastSaveFailed = true;
+    MessageBox(
+        Substitute(Translate("StartFile", "Cannot save the Start File\n%1\n\n%2\nThe file on disk was not changed."),
+                   {path, written.error}),
+        Translate("StartFile", kProblemCaption), MB_OK | MB_ICONSTOP);
     return;
   }
+  const std::string problem = AfterSave(path, target, opened, bytes);
+  if (!problem.empty()) MessageBox(problem, Translate("StartFile", kProblemCaption), MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::string tarvoTDLGClient::AfterSave(const std::string& path, SaveTarget target, bool opened,
+                                       const std::string& bytes) {
+  const bool autoRun = SendDlgItemMessage(IDC_AUTORUN, BM_GETCHECK) > 0;
   // A record makes a double-click start every checked entry, so a save with AutoRun records the new bytes only for
   // a file the user has said may run: one they trusted already, checked AutoRun for, or named in Save as (a list
   // they make). A list whose AutoRun only came from the file, a downloaded one say, is not trusted by saving its
@@ -128,13 +151,12 @@ void tarvoTDLGClient::SaveStartFile(const std::string& path, SaveTarget target) 
       target == SaveTarget::ChosenName || AutoRunAllowed || (opened && IsTrusted(StartFileJudged.trust));
   const std::string hash = ContentHash(bytes);
   bool recorded = false;
+  std::string problem;
   if (!autoRun || userAllows) {
     const TrustChange changed = autoRun ? RecordTrust(path, hash) : ForgetTrust(path);
     recorded = autoRun && changed.ok;
-    if (!changed.ok) {
-      MessageBox(FillPlaces(autoRun ? kNotRecorded : kNotForgotten, {path, changed.error}), kProblemCaption,
-                 MB_OK | MB_ICONEXCLAMATION);
-    }
+    if (!changed.ok)
+      problem = FillPlaces(Translate("StartFile", autoRun ? kNotRecorded : kNotForgotten), {path, changed.error});
   }
   if (opened) {
     StartFileStamp = StampFile(StartFileName, bytes);
@@ -145,9 +167,12 @@ void tarvoTDLGClient::SaveStartFile(const std::string& path, SaveTarget target) 
     } else if (IsTrusted(StartFileJudged.trust)) {
       StartFileJudged.trust = autoRun ? StartFileTrust::Changed : StartFileTrust::NotRecorded;
     }
+    // What a recovery copy kept is in the file now.
+    RemoveRecoveryCopy(StartFileName);
   }
   ListChanged = 0;
   ChecksChanged = 0;
+  return problem;
 }
 
 void tarvoTDLGClient::CmFileOpen() {

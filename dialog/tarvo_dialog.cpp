@@ -6,6 +6,8 @@
 
 #include "controls/qel_check_list.h"
 #include "launch/start_entry.h"
+#include "platform/base/translation.h"
+#include "platform/desktop/recovery_copy.h"
 #include "platform/dialogs/drag_drop.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/drawing/gdi.h"
@@ -34,6 +36,7 @@ const TResponseEntry tarvoTDLGClient::Responses[] = {
     EvNotify<&tarvoTDLGClient::CbnShowModeChange>(CBN_SELCHANGE, IDC_SHOWMODE),
     EvMessage<&tarvoTDLGClient::EvCheckClick>(WM_CHECKCLICK),
     EvMessage<&tarvoTDLGClient::EvAskAutoRun>(WM_ASKAUTORUN),
+    EvMessage<&tarvoTDLGClient::EvEndSession>(WM_ENDSESSION),
     EvCommand<&tarvoTDLGClient::CmReadMe>(CM_READ_ME),
     EvCommand<&tarvoTDLGClient::CmCheckAll>(CM_CHECKALL),
     EvCommand<&tarvoTDLGClient::CmUncheckAll>(CM_UNCHECKALL),
@@ -42,12 +45,13 @@ const TResponseEntry tarvoTDLGClient::Responses[] = {
     EvCommandEnable<&tarvoTDLGClient::CeEntryOptions>(CM_ENTRYOPTIONS),
 };
 
-const char* const kBasicHelpText =
+const char* const kBasicHelpText = TARVO_TRANSLATE_NOOP(
+    "MainDialog",
     "INSTALLATION:\n1) Select your preferred applications with ADD Button (or Drag&Drop from Explorer),\n\tmanually "
     "add parameters, if any.\n\tNOTE:\n\talways use PROGRAMS (*.EXE or *.COM) -- NEVER use SHORTCUT (*.LNK)\n2) "
     "Save your choiches.\n3) Click Exit button.\n4) Double click the file just created.\n5) Click 'Start all' "
     "button.\n\nUSE:\nDouble click your saved file, then click 'Start all' button.\n\nWarning:\nSome applications "
-    "(like Netscape) don't allow 'Start as: Minimized'\n\n";
+    "(like Netscape) don't allow 'Start as: Minimized'\n\n");
 
 tarvoTDLGClient::tarvoTDLGClient(TWindow* parent, tarvoProgramContext program, int resId, TModule* module)
     : TDialog(parent, resId, module), Program(std::move(program)) {
@@ -81,11 +85,13 @@ const char* ShowModeLimit(ShowModeReach reach) {
     case ShowModeReach::All:
       break;
     case ShowModeReach::X11WindowsOnly:
-      return "Minimized and Maximized apply to programs that open X11 windows; a program with a native Wayland "
-             "window opens it as the program chooses.";
+      return TARVO_TRANSLATE_NOOP("MainDialog",
+                                  "Minimized and Maximized apply to programs that open X11 windows; a program with a "
+                                  "native Wayland window opens it as the program chooses.");
     case ShowModeReach::None:
-      return "Minimized and Maximized cannot be applied on this desktop; programs open their windows as they "
-             "choose.";
+      return TARVO_TRANSLATE_NOOP("MainDialog",
+                                  "Minimized and Maximized cannot be applied on this desktop; programs open their "
+                                  "windows as they choose.");
   }
   return nullptr;
 }
@@ -94,14 +100,16 @@ void tarvoTDLGClient::SetupWindow() {
   TDialog::SetupWindow();
   DragAcceptFiles(HWindow, TRUE);
   SetCursor(GetModule(), "CUR_MANO");
-  ShowModeCombo->AddString("Normal");
-  ShowModeCombo->AddString("Minimized");
-  ShowModeCombo->AddString("Maximized");
+  ShowModeCombo->AddString(Translate("MainDialog", "Normal"), "Normal");
+  ShowModeCombo->AddString(Translate("MainDialog", "Minimized"), "Minimized");
+  ShowModeCombo->AddString(Translate("MainDialog", "Maximized"), "Maximized");
   ShowModeCombo->SetSelIndex(0);
-  if (const char* limit = ShowModeLimit(ShowModesReach())) SetToolTip(ShowModeCombo->HWindow, limit);
+  if (const char* limit = ShowModeLimit(ShowModesReach()))
+    SetToolTip(ShowModeCombo->HWindow, Translate("MainDialog", limit));
   SendDlgItemMessage(IDC_COMMAND, EM_LIMITTEXT, CommandCapacity);
   SendDlgItemMessage(IDC_FOLDER, EM_LIMITTEXT, FolderCapacity);
   LoadStartFile(Program.StartFileArg);
+  if (Program.StartFileArg.empty()) OfferRecoveryCopy();
 }
 
 HBRUSH tarvoTDLGClient::EvCtlColor(HDC dc, HWND, uint ctlType) {
@@ -147,7 +155,9 @@ void tarvoTDLGClient::CmAutoRun() {
 
 void tarvoTDLGClient::CmExitButton() { CloseWindow(IDCANCEL); }
 
-void tarvoTDLGClient::CmBasicHelp() { MessageBox(kBasicHelpText, "Info", MB_OK); }
+void tarvoTDLGClient::CmBasicHelp() {
+  MessageBox(Translate("MainDialog", kBasicHelpText), Translate("MainDialog", "Info"), MB_OK);
+}
 
 std::string ReadMePath(const std::string& modulePath) {
   // The program's folder, up to its last separator; nothing of a path without one.
@@ -179,30 +189,40 @@ void tarvoTDLGClient::CmReadMe() {
   std::string reason;
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
-    reason = "The file does not exist.";
+    reason = Translate("MainDialog", "The file does not exist.");
   } else if (answer.failure == StartFailure::NotFound) {
-    reason = "No text editor was found: no application opens plain text.";
+    reason = Translate("MainDialog", "No text editor was found: no application opens plain text.");
   } else {
-    reason = std::string("The text editor could not be started: ") + StartFailureReason(answer.failure) + ".";
+    reason = Substitute(Translate("MainDialog", "The text editor could not be started: %1."),
+                        {StartFailureReason(answer.failure)});
   }
-  MessageBox("Cannot open the read-me file\n" + path + "\n\n" + reason, "ReadMe", MB_OK | MB_ICONEXCLAMATION);
+  MessageBox(Substitute(Translate("MainDialog", "Cannot open the read-me file\n%1\n\n%2"), {path, reason}),
+             Translate("MainDialog", "ReadMe"), MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool tarvoTDLGClient::CanClose() {
+  LastSaveFailed = false;
   if (Program.WriteSettings) Program.WriteSettings();
   if (ListChanged == 1) {
-    switch (MessageBox("File as been changed. Save file before closing?", "Warning", MB_YESNOCANCEL)) {
+    switch (MessageBox(Translate("MainDialog", "File as been changed. Save file before closing?"),
+                       Translate("MainDialog", "Warning"), MB_YESNOCANCEL)) {
       case IDYES:
         SaveStartFile(StartFileName);
         return ListChanged == 0;
       case IDNO:
         ListChanged = 0;
         ChecksChanged = 0;
+        // The user dropped the changes, a restored copy's among them.
+        if (!StartFileName.empty()) RemoveRecoveryCopy(StartFileName);
         return true;
       default:
         return false;
     }
   }
-  if (ChecksChanged == 1) SaveStartFile(StartFileName);
+  if (ChecksChanged == 1) {
+    SaveStartFile(StartFileName);
+    // A save that failed keeps the window and its marks, so that the user can save them elsewhere.
+    if (LastSaveFailed) return false;
+  }
   return true;
 }

@@ -75,6 +75,8 @@ class tarvoTDLGClient : public TDialog {
   // only where the user has said the file may run, and a name picked in Save as says so; without AutoRun its record
   // goes. The file's permissions stay as they were.
   void SaveStartFile(const std::string& path, SaveTarget target = SaveTarget::OpenFile);
+  // The list as the Start File would hold it.
+  std::string ListBytes();
   void CmFileOpen();
   void CmFileSaveAs();
   // File > Start at login: an autostart entry that runs the open Start File when the user logs in.
@@ -117,6 +119,13 @@ class tarvoTDLGClient : public TDialog {
   LRESULT EvCheckClick(WPARAM wParam, LPARAM lParam);
   void CmAutoRun();
   void CmExitButton();
+  // The end of the session: an Exit that asks nothing. Changed check marks alone are saved as Exit saves them;
+  // edits of the list, which nobody is there to confirm, go to a recovery copy instead of the file, as do marks
+  // that cannot be saved.
+  LRESULT EvEndSession(WPARAM ending, LPARAM cause);
+  // After a Start File (or none, at start-up) was loaded: where changes were kept for it when a session ended,
+  // asks whether to restore them.
+  void OfferRecoveryCopy();
   void CmBasicHelp();
   void CmReadMe();
 
@@ -125,6 +134,9 @@ class tarvoTDLGClient : public TDialog {
   uint16 AutoRunPending = 0;
   uint16 ListChanged = 0;
   uint16 ChecksChanged = 0;
+  // Whether the write of the last SaveStartFile (or of the save in the last CanClose) failed; not set where the
+  // save was declined or cancelled.
+  bool LastSaveFailed = false;
   std::string StartFileName;
   // The open Start File as it was loaded or last saved, to notice another program's change before a save.
   FileStamp StartFileStamp;
@@ -142,6 +154,12 @@ class tarvoTDLGClient : public TDialog {
   TComboBox* ShowModeCombo = nullptr;
 
  private:
+  // After `bytes` were written to `path`: records or forgets the file's trust as the save allows, and takes the
+  // open file's stamp anew. Returns why the trust record could not be changed, or "".
+  std::string AfterSave(const std::string& path, SaveTarget target, bool opened, const std::string& bytes);
+  // Puts `bytes`, a list kept in a recovery copy, in the list as unsaved changes.
+  void RestoreList(const std::string& bytes);
+
   tarvoProgramContext Program;
   static const TResponseEntry Responses[];
 };

@@ -5,6 +5,7 @@
 #include "controls/qel_check_list.h"
 #include "dialog/tarvo_dialog.h"
 #include "launch/entry_options.h"
+#include "platform/base/translation.h"
 #include "platform/dialogs/drag_drop.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/shell/shell.h"
@@ -12,13 +13,13 @@
 namespace {
 
 constexpr std::uint32_t kAddDialogFlags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-constexpr const char* kAddDialogFilter = "Program|*.exe;*.com;*.bat|All files|*.*|";
 constexpr int kAddDialogNameCapacity = 2550;
 
 // 35 blanks stand before the lone full stop.
-constexpr const char* kNotAProgramText =
+constexpr const char* kNotAProgramText = TARVO_TRANSLATE_NOOP(
+    "Adding",
     "Warning:\nThis is NOT a PROGRAM (*.EXE or *.COM or *.BAT)                                   .\n\nRemember:\n"
-    "NEVER use SHORTCUT (*.LNK)\n\nAlways use Programs (*.EXE or *.COM or *.BAT)\nor registered documents.\n";
+    "NEVER use SHORTCUT (*.LNK)\n\nAlways use Programs (*.EXE or *.COM or *.BAT)\nor registered documents.\n");
 
 // Appends a checked entry made from `path` at the end of the list. It keeps the current entry's other flag bits
 // but none of its start options: a wait or a skip taken over from the selected entry would not show in the list.
@@ -27,11 +28,13 @@ constexpr const char* kNotAProgramText =
 // entry of its own. Returns whether the entry was added.
 bool AppendEntryFromPath(tarvoTDLGClient& dialog, const std::string& path) {
   if (!PathFitsEntry(path)) {
-    dialog.MessageBox("This path is too long for an entry:\n" + path, "Warning", MB_OK);
+    dialog.MessageBox(Substitute(Translate("Adding", "This path is too long for an entry:\n%1"), {path}),
+                      Translate("Adding", "Warning"), MB_OK);
     return false;
   }
   if (path.find_first_of("\r\n") != std::string::npos) {
-    dialog.MessageBox("A Start File cannot keep a path with a line break:\n" + path, "Warning", MB_OK);
+    dialog.MessageBox(Substitute(Translate("Adding", "A Start File cannot keep a path with a line break:\n%1"), {path}),
+                      Translate("Adding", "Warning"), MB_OK);
     return false;
   }
   SetEntryFromPath(dialog.CurrentEntry, path);
@@ -54,7 +57,9 @@ void ReloadSelectedEntry(tarvoTDLGClient& dialog) {
 }  // namespace
 
 void tarvoTDLGClient::CmAdd() {
-  TOpenSaveDialog::TData data(kAddDialogFlags, kAddDialogFilter, nullptr, "", "*", kAddDialogNameCapacity);
+  const std::string filter =
+      Translate("Adding", "Program") + "|*.exe;*.com;*.bat|" + Translate("Adding", "All files") + "|*.*|";
+  TOpenSaveDialog::TData data(kAddDialogFlags, filter.c_str(), nullptr, "", "*", kAddDialogNameCapacity);
   if (TFileOpenDialog(this, data).Execute() != IDOK) return;
   if (AppendEntryFromPath(*this, data.FileName)) ReloadSelectedEntry(*this);
 }
@@ -76,6 +81,6 @@ void tarvoTDLGClient::EvDropFiles(HDROP drop) {
 void tarvoTDLGClient::WarnIfNotProgram() {
   std::string program;
   if (FindExecutable(CurrentEntry.Command.c_str(), "c:\\", &program) < 32) {
-    MessageBox(kNotAProgramText, CurrentEntry.Command, MB_OK);
+    MessageBox(Translate("Adding", kNotAProgramText), CurrentEntry.Command, MB_OK);
   }
 }

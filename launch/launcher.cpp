@@ -79,10 +79,14 @@ void tarvoTDLGClient::CmStartSelected() {
 
 void tarvoTDLGClient::CmStartAll() {
   const int count = ProgramList->GetCount();
-  if (!CanClose()) return;
-  // That answer stands for the close below as well: a silent save of changed check marks that failed (the user
-  // has been told) or whose "Save as" was cancelled is not tried a second time.
-  ChecksChanged = 0;
+  const bool listChanged = ListChanged == 1;
+  // A silent save of changed check marks that failed (the user has been told) still lets the entries start; the
+  // window then stays open with the marks, so that they can be saved elsewhere.
+  if (!CanClose() && (listChanged || !LastSaveFailed)) return;
+  const bool keepOpen = LastSaveFailed;
+  // That answer stands for the close below as well: a silent save whose "Save as" was cancelled is not tried a
+  // second time.
+  if (!keepOpen) ChecksChanged = 0;
   // Selecting from code raises no selection notification, so the fields keep showing what they showed while the
   // current entry runs through every item. Each item is read as its turn comes, so a long list is not copied.
   const StartRun run = StartItems(
@@ -98,6 +102,6 @@ void tarvoTDLGClient::CmStartAll() {
     else
       PrintFailedStarts(run.failed);
   }
-
+  if (keepOpen) return;
   CmOk();
 }

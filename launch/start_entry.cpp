@@ -1,5 +1,6 @@
 #include "launch/start_entry.h"
 
+#include "platform/base/translation.h"
 #include "platform/shell/directory.h"
 #include "platform/shell/shell.h"
 
@@ -61,26 +62,32 @@ CompletedEntryStart CompleteEntryStart(const IssuedEntryStart& issued, const Pen
   return {BothCalls(opened, WinExecAnswer(issued.entry.Command.c_str(), show)), true};
 }
 
-const char* StartFailureReason(StartFailure failure) {
+std::string StartFailureReason(StartFailure failure) {
   switch (failure) {
     case StartFailure::None:
-      return "started";
+      return Translate("Launcher", "started");
     case StartFailure::NotFound:
-      return "not found";
+      return Translate("Launcher", "not found");
     case StartFailure::NotExecutable:
-      return "not executable";
+      return Translate("Launcher", "not executable");
     case StartFailure::NoApplication:
-      return "no application for this type of file";
+      return Translate("Launcher", "no application for this type of file");
     case StartFailure::NoAddressHandler:
-      return "nothing opens this kind of address";
+      return Translate("Launcher", "nothing opens this kind of address");
     case StartFailure::UnreadableCommandLine:
-      return "the command line cannot be read";
+      return Translate("Launcher", "the command line cannot be read");
     case StartFailure::OutOfMemory:
-      return "not enough memory to start it";
+      return Translate("Launcher", "not enough memory to start it");
+    case StartFailure::TooManyProcesses:
+      return Translate("Launcher", "too many processes are running for this user");
+    case StartFailure::TooManyOpenFiles:
+      return Translate("Launcher", "too many files are open");
+    case StartFailure::PermissionDenied:
+      return Translate("Launcher", "permission denied");
     case StartFailure::NoTerminal:
-      return "its application needs a terminal, and none was found";
+      return Translate("Launcher", "its application needs a terminal, and none was found");
     case StartFailure::Other:
       break;
   }
-  return "it could not be started";
+  return Translate("Launcher", "it could not be started");
 }

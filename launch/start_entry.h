@@ -55,4 +55,4 @@ void EnterStartFolder(const LaunchEntry& entry);
 std::string StartFolderOf(const LaunchEntry& entry);
 
 // The words the user reads for a failure ("not found", ...).
-const char* StartFailureReason(StartFailure failure);
+std::string StartFailureReason(StartFailure failure);

@@ -1,4 +1,5 @@
 #include "launch/start_list.h"
+#include "platform/base/translation.h"
 
 #include <cstdio>
 
@@ -48,7 +49,8 @@ std::vector<FailedStart> StartCheckedItems(const std::vector<std::string>& items
 }
 
 std::string FailedStartLine(const FailedStart& failed) {
-  return "tarvo: cannot start \"" + failed.command + "\": " + StartFailureReason(failed.failure);
+  return Substitute(Translate("Launcher", "tarvo: cannot start \"%1\": %2"),
+                    {failed.command, StartFailureReason(failed.failure)});
 }
 
 void PrintFailedStarts(const std::vector<FailedStart>& failed) {
@@ -57,12 +59,13 @@ void PrintFailedStarts(const std::vector<FailedStart>& failed) {
 }
 
 std::string FailedStartText(const FailedStart& failed) {
-  return "Cannot start\n" + failed.command + "\n\n" + StartFailureReason(failed.failure) + ".";
+  return Substitute(Translate("Launcher", "Cannot start\n%1\n\n%2."),
+                    {failed.command, StartFailureReason(failed.failure)});
 }
 
 std::string FailedStartsText(const std::vector<FailedStart>& failed) {
-  std::string text =
-      failed.size() == 1 ? "This entry could not be started:\n" : "These entries could not be started:\n";
+  std::string text = failed.size() == 1 ? Translate("Launcher", "This entry could not be started:\n")
+                                        : Translate("Launcher", "These entries could not be started:\n");
   for (const FailedStart& one : failed) text += "\n" + one.command + "\n\t" + StartFailureReason(one.failure) + "\n";
   return text;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/base/translation.h"
 #include "platform/shell/running_program.h"
 #include "platform/shell/shell.h"
 #include "platform/shell/timing.h"
@@ -119,23 +120,27 @@ StartRun StartPlannedItems(const std::vector<std::string>& items, LaunchEntry& e
 }
 
 std::string StartingText(std::size_t number, std::size_t total, const std::string& command) {
-  return "Starting " + std::to_string(number) + " of " + std::to_string(total) + ": " + command;
+  return Substitute(Translate("Launcher", "Starting %1 of %2: %3"),
+                    {std::to_string(number), std::to_string(total), command});
 }
 
 std::string StartWaitText(StartWait wait) {
-  return wait == StartWait::BeforeStart ? "Waiting before the start" : "Waiting for its window";
+  return wait == StartWait::BeforeStart ? Translate("Launcher", "Waiting before the start")
+                                        : Translate("Launcher", "Waiting for its window");
 }
 
-std::string SkippedStatusText(const std::string& command) { return "Skipped, already running: " + command; }
+std::string SkippedStatusText(const std::string& command) {
+  return Substitute(Translate("Launcher", "Skipped, already running: %1"), {command});
+}
 
 std::string SkippedStartLine(const std::string& command) {
-  return "tarvo: skipped \"" + command + "\": already running";
+  return Substitute(Translate("Launcher", "tarvo: skipped \"%1\": already running"), {command});
 }
 
 std::string StartRunText(const StartRun& run) {
   std::string text = FailedStartsText(run.failed);
   if (run.skipped.empty()) return text;
-  text += "\nNot started, already running:\n";
+  text += Translate("Launcher", "\nNot started, already running:\n");
   for (const std::string& command : run.skipped) text += "\n" + command + "\n";
   return text;
 }
@@ -146,10 +151,11 @@ void ConsolePacer::Next(std::size_t number, std::size_t total, const std::string
 }
 
 bool ConsolePacer::Wait(StartWait wait, int seconds, const std::function<bool()>& done) {
-  if (wait == StartWait::BeforeStart)
-    std::fprintf(stderr, "tarvo: waiting %d s before the start\n", seconds);
-  else
-    std::fprintf(stderr, "tarvo: waiting at most %d s for its window\n", seconds);
+  const std::string line =
+      Substitute(wait == StartWait::BeforeStart ? Translate("Launcher", "tarvo: waiting %1 s before the start\n")
+                                                : Translate("Launcher", "tarvo: waiting at most %1 s for its window\n"),
+                 {std::to_string(seconds)});
+  std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
   PauseUntil(seconds * 1000, done);
   return true;

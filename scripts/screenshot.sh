@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures under a private Xvfb: the launcher with a small Start File at pixel ratio 1
-# (docs/main-window.png), with QT_SCALE_FACTOR=2 (docs/main-window-2x.png) and under a dark colour scheme (Breeze
-# Dark as KDE's settings give it to Qt's own KDE theme, docs/main-window-dark.png); List > "Entry options..." for
+# (docs/main-window.png), with QT_SCALE_FACTOR=2 (docs/main-window-2x.png), under a dark colour scheme (Breeze
+# Dark as KDE's settings give it to Qt's own KDE theme, docs/main-window-dark.png) and with an 18 pt desktop font
+# (docs/main-window-18pt.png); List > "Entry options..." for
 # its first entry (docs/entry-options.png); and an AutoRun file whose second entry waits before it starts
 # (docs/start-progress.png).
 set -euo pipefail
@@ -47,6 +48,8 @@ shoot() {
   rm -rf "$work/home" "$work/config" "$work/data"
   mkdir -p "$work/home" "$work/config" "$work/data"
   [ "${dark:-0}" = 1 ] && dark_scheme > "$work/config/kdeglobals"
+  # The desktop's font as KDE's settings give it to Qt's KDE theme.
+  [ -n "${font:-}" ] && printf '[General]\nfont=%s\n' "$font" >> "$work/config/kdeglobals"
   (cd "$work" && env DISPLAY="$display" QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
     XDG_DATA_HOME="$work/data" "$@" "$build/lib/tarvo/tarvo" Morning.STR) & app=$!
   for _ in $(seq 50); do
@@ -67,6 +70,8 @@ mkdir -p "$root/docs"
 dark=0 shoot main-window.png
 dark=0 shoot main-window-2x.png QT_SCALE_FACTOR=2
 dark=1 shoot main-window-dark.png XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true
+dark=0 font="DejaVu Sans,18,-1,5,50,0,0,0,0,0" shoot main-window-18pt.png \
+  XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true
 grab() { DISPLAY="$display" QT_QPA_PLATFORM=xcb "$build/tests/screen_grab" "$root/docs/$1" "$2"; echo "wrote docs/$1"; }
 find_window() {
   for _ in $(seq 50); do

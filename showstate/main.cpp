@@ -5,9 +5,11 @@
 // Started by the launcher, detached, to apply show commands to the programs it starts.
 //
 // With PID SHOW [STARTUP-ID]: waits for that program's first application window and minimises (SHOW 6) or
-// maximises (SHOW 3) it through the window manager, then ends. Exit status: 0 the window was changed, 1 no window
-// came in time, 2 bad arguments, 3 nothing to do here (another show command, no X11 display, or no window manager
-// that follows EWMH).
+// maximises (SHOW 3) it through the window manager, then ends. The state counts once a second look a moment later
+// still finds it; where it did not hold, it is asked for once more. Exit status: 0 the window was changed and kept
+// the state, 1 no window came in time, 2 bad arguments, 3 nothing to do here (another show command, no X11
+// display, or no window manager that follows EWMH), 4 the window came but did not keep the state (said on standard
+// error).
 //
 // With --requests: serves one launcher run. Reads requests "PID SHOW [STARTUP-ID]", one a line, from standard
 // input, and starts itself in the mode above for each valid one as soon as it arrives. Ends once the input is
@@ -53,6 +55,7 @@ constexpr int kChanged = 0;
 constexpr int kGaveUp = 1;
 constexpr int kBadArguments = 2;
 constexpr int kNotApplicable = 3;
+constexpr int kNotKept = 4;
 constexpr int kServed = 0;
 
 // Beyond its wait, a watcher still running is stuck on the display; the moment past it covers the last requests.
@@ -126,7 +129,8 @@ int WatchOne(const std::vector<std::string>& words) {
                         request.show == SW_MINIMIZE ? WindowChange::Minimize : WindowChange::Maximize);
   if (!watcher.Connect()) return kNotApplicable;
   if (const std::optional<std::set<xcb_window_t>> known = KnownWindows()) watcher.SetKnownWindows(*known);
-  return watcher.Run(started + WatchTimeout()) ? kChanged : kGaveUp;
+  if (watcher.Run(started + WatchTimeout())) return kChanged;
+  return watcher.Missed() ? kNotKept : kGaveUp;
 }
 
 int AwaitWindow(const std::vector<std::string>& words) {

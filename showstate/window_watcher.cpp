@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -22,6 +23,9 @@ using std::chrono::milliseconds;
 // after that the window manager has had its say.
 constexpr milliseconds kRepeatAfter{500};
 constexpr milliseconds kConfirmFor{2000};
+// A window may be iconic for a few milliseconds and then normal again (fvwm3 with a program that maps its window
+// once more): a state counts once a second look this much later still finds it.
+constexpr milliseconds kHoldFor{300};
 
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
@@ -146,6 +150,10 @@ bool WindowWatcher::Run(Clock::time_point deadline) {
 
   const int fd = xcb_get_file_descriptor(connection_);
   bool repeated = false;
+  // Since when the state asked for has been seen, and whether it was asked for once more after it did not hold.
+  bool reached = false;
+  Clock::time_point reachedAt{};
+  bool askedAgain = false;
   for (;;) {
     // A display that sends events faster than they are looked at must not hold us past the deadline.
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
@@ -158,16 +166,41 @@ bool WindowWatcher::Run(Clock::time_point deadline) {
     const Clock::time_point now = Clock::now();
     Clock::time_point wake = deadline;
     if (target_ != XCB_NONE) {
-      const Clock::time_point confirmUntil = std::min(requestedAt_ + kConfirmFor, std::max(deadline, requestedAt_));
-      if (done_ || now >= confirmUntil) {
+      // A window that went away, or one only to be noticed, needs nothing more.
+      if (gone_ || (done_ && change_ == WindowChange::Notice)) {
         Sync();
         return true;
       }
-      if (!repeated && now >= requestedAt_ + kRepeatAfter) {
+      if (done_ && !reached) {
+        reached = true;
+        reachedAt = now;
+      }
+      if (done_ && now >= reachedAt + kHoldFor) {
+        done_ = Achieved(Read(target_));
+        if (done_) {
+          Sync();
+          return true;
+        }
+      }
+      if (!done_ && reached) {
+        // The state was reached and then lost: asked for once more, and where that does not hold either, missed.
+        reached = false;
+        if (askedAgain) return ReportMiss();
+        Request(target_);
+        askedAgain = repeated = true;
+        requestedAt_ = now;
+      }
+      const Clock::time_point confirmUntil = std::min(requestedAt_ + kConfirmFor, std::max(deadline, requestedAt_));
+      if (!done_ && now >= confirmUntil) return ReportMiss();
+      if (!done_ && !repeated && now >= requestedAt_ + kRepeatAfter) {
         Request(target_);
         repeated = true;
       }
-      wake = repeated ? confirmUntil : std::min(confirmUntil, requestedAt_ + kRepeatAfter);
+      if (done_) {
+        wake = reachedAt + kHoldFor;
+      } else {
+        wake = repeated ? confirmUntil : std::min(confirmUntil, requestedAt_ + kRepeatAfter);
+      }
     } else if (now >= deadline) {
       return false;
     }
@@ -180,6 +213,14 @@ bool WindowWatcher::Run(Clock::time_point deadline) {
         Closed(endWhenClosed_))
       return false;
   }
+}
+
+bool WindowWatcher::ReportMiss() {
+  missed_ = true;
+  std::fprintf(stderr, "tarvo-showstate: window 0x%x did not stay %s\n", static_cast<unsigned>(target_),
+               change_ == WindowChange::Minimize ? "minimized" : "maximized");
+  Sync();
+  return false;
 }
 
 bool WindowWatcher::Closed(int fd) {
@@ -207,7 +248,7 @@ void WindowWatcher::Handle(const xcb_generic_event_t* event) {
     case XCB_DESTROY_NOTIFY: {
       const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
       watched_.erase(window);
-      if (window == target_) done_ = true;
+      if (window == target_) gone_ = true;
       break;
     }
     case XCB_PROPERTY_NOTIFY: {
@@ -401,7 +442,9 @@ std::string WindowWatcher::StartupIdReply(xcb_get_property_cookie_t cookie) {
 
 bool WindowWatcher::Achieved(const Facts& facts) const {
   if (change_ == WindowChange::Notice) return true;
-  if (change_ == WindowChange::Minimize) return facts.iconic || facts.hidden;
+  // WM_STATE is the window manager's own word on whether the window is iconic; _NET_WM_STATE_HIDDEN counts only
+  // where there is no such word, as a window manager may leave it behind on a window it showed again (fvwm3).
+  if (change_ == WindowChange::Minimize) return facts.managed ? facts.iconic : facts.hidden;
   return facts.maximizedVert && facts.maximizedHorz;
 }
 

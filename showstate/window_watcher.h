@@ -45,8 +45,12 @@ class WindowWatcher {
   // window there when Run() begins counts as older than the program.
   void SetKnownWindows(std::set<xcb_window_t> known);
 
-  // Watches until a matching window has been changed (true) or `deadline` has passed (false).
+  // Watches until a matching window has been changed and a second look a moment later finds it so (true), or
+  // `deadline` has passed (false). A state that did not hold is asked for once more; where it still does not hold,
+  // or the window manager never gave it, the watch ends with false and Missed() tells so.
   bool Run(Clock::time_point deadline);
+  // Whether the window came but did not keep the state asked for.
+  bool Missed() const { return missed_; }
 
   // Has Run() give up at once (false) when `fd`, a descriptor we read, reaches its end or fails: the one who waits
   // for the window has stopped waiting, or has ended. What is read from it otherwise is passed over.
@@ -68,6 +72,8 @@ class WindowWatcher {
   bool Achieved(const Facts& facts) const;
   void Request(xcb_window_t window);
   void Sync();
+  // Says on standard error that the window did not keep its state, and ends the watch.
+  bool ReportMiss();
   // Whether reading `fd`, which poll() found ready, shows its end or an error.
   static bool Closed(int fd);
 
@@ -92,5 +98,7 @@ class WindowWatcher {
   xcb_window_t target_ = XCB_NONE;
   Clock::time_point requestedAt_;
   bool done_ = false;
+  bool gone_ = false;
+  bool missed_ = false;
   int endWhenClosed_ = -1;
 };

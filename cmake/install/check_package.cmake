@@ -65,6 +65,7 @@ endif()
 set(expected usr/lib/tarvo/tarvo usr/lib/tarvo/tarvo-showstate usr/lib/tarvo/readme.txt usr/share/doc/tarvo/copyright
              usr/share/doc/tarvo/changelog.Debian.gz usr/share/lintian/overrides/tarvo
              usr/share/bash-completion/completions/tarvo
+             usr/lib/tarvo/translations/tarvo_de.qm usr/lib/tarvo/translations/tarvo_fr.qm
              "usr/bin/tarvo -> ../lib/tarvo/tarvo" usr/share/applications/tarvo.desktop usr/share/mime/packages/tarvo.xml
              usr/share/metainfo/org.tarvo.tarvo.metainfo.xml usr/share/icons/hicolor/48x48/apps/tarvo.png
              usr/share/icons/hicolor/256x256/apps/tarvo.png
@@ -85,7 +86,7 @@ foreach(path IN LISTS paths)
 endforeach()
 
 execute_process(COMMAND dpkg-deb -f "${package}" Depends OUTPUT_VARIABLE depends OUTPUT_STRIP_TRAILING_WHITESPACE)
-foreach(needed libqt6widgets6 libglib2.0-0 shared-mime-info desktop-file-utils)
+foreach(needed libqt6widgets6 libglib2.0-0 shared-mime-info desktop-file-utils qt6-translations-l10n)
   string(FIND "${depends}" "${needed}" at)
   if(at EQUAL -1)
     fail("Depends lacks ${needed}: ${depends}")

@@ -1,7 +1,8 @@
 # Runs for the uninstall target: removes every file that the last cmake --install from this build folder put in
 # place (TARVO_MANIFEST, the list the install keeps for this), then runs the update tools of the MIME database, the desktop
 # entries and the icon cache on the folders it removed from, so the desktop forgets the Start File type and its
-# handler. Shared folders (bin, share/applications, ...) stay; the program's own lib/tarvo goes when empty.
+# handler. Shared folders (bin, share/applications, ...) stay; the program's own lib/tarvo and its translations
+# folder go when empty.
 
 if(NOT EXISTS "${TARVO_MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: ${TARVO_MANIFEST} is missing (cmake --install writes it, and an "
@@ -31,9 +32,13 @@ foreach(path IN LISTS installed)
     list(APPEND icon_dirs "${CMAKE_MATCH_1}")
   elseif(dir MATCHES "/lib/tarvo$")
     list(APPEND own_dirs "${dir}")
+  elseif(dir MATCHES "^(.*/lib/tarvo)/translations$")
+    list(APPEND own_dirs "${dir}" "${CMAKE_MATCH_1}")
   endif()
 endforeach()
 list(REMOVE_DUPLICATES own_dirs)
+# The translations' folder before the program's, which holds it.
+list(SORT own_dirs ORDER DESCENDING)
 foreach(dir IN LISTS own_dirs)
   file(GLOB left "${dir}/*")
   if(NOT left)

@@ -1,13 +1,20 @@
 #include "platform/application/application.h"
 
+#include <unistd.h>
+#include <QAccessibleApplication>
 #include <QApplication>
 #include <QIcon>
 #include <QStyleFactory>
+#include <QThread>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/application/deferred_icons_p.h"
 #include "platform/application/display.h"
+#include "platform/application/session_end_p.h"
+#include "platform/desktop/translation.h"
 #include "platform/drawing/text_codec_p.h"
 
 namespace {
@@ -25,6 +32,21 @@ void DropOffscreenSizeHintWarning(QtMsgType type, const QMessageLogContext& cont
       QGuiApplication::platformName() == QLatin1String("offscreen"))
     return;
   if (gQtMessages) gQtMessages(type, context, message);
+}
+
+// The application as a screen reader announces it: "Tarvo". The application name stays "Tarvo!", the window class
+// the desktop entry matches.
+class ApplicationAccessible : public QAccessibleApplication {
+ public:
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return QStringLiteral("Tarvo");
+    return QAccessibleApplication::text(t);
+  }
+};
+
+QAccessibleInterface* ApplicationFactory(const QString&, QObject* object) {
+  if (object && object == QCoreApplication::instance()) return new ApplicationAccessible;
+  return nullptr;
 }
 
 }  // namespace
@@ -65,6 +87,8 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
     Qt->app = std::make_unique<QApplication>(Qt->argc, Qt->argv.data());
   }
   ReleaseDisplayProbe();
+  // Qt's own buttons and dialogs (Yes, No, the file dialog) in the language of ours.
+  InstallTranslations();
   if (static bool filtering = false; !filtering) {
     gQtMessages = qInstallMessageHandler(DropOffscreenSizeHintWarning);
     filtering = true;
@@ -73,6 +97,10 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
   // The window's class on X11 is the application name ("Tarvo!", the desktop entry's StartupWMClass); Wayland
   // compositors match windows to the entry by this id instead.
   QApplication::setDesktopFileName(QStringLiteral("tarvo"));
+  if (static bool announced = false; !announced) {
+    QAccessible::installFactory(ApplicationFactory);
+    announced = true;
+  }
   QApplication::setQuitOnLastWindowClosed(false);
   // Over the style Qt chose (the desktop's, or one the user asked for), made afresh: the application deletes the
   // style it replaces.
@@ -106,8 +134,25 @@ bool TApplication::Start() {
 
 int TApplication::MessageLoop() { return QApplication::exec(); }
 
+void TApplication::EndSession(SessionEndCause cause) {
+  TWindow* client = MainWindow ? MainWindow->GetClientWindow() : nullptr;
+  if (client && client->HWindow) client->SendMessage(WM_ENDSESSION, TRUE, static_cast<LPARAM>(cause));
+  // The session manager ends the program itself, or the user stays; exit() is already under way for a lost
+  // display.
+  if (cause != SessionEndCause::Signal) return;
+  std::fflush(nullptr);
+  // Inside a box or another modal window, the code that waits for its answer must not go on with one nobody gave:
+  // what was to be kept is kept, so the program ends here.
+  if (QThread::currentThread()->loopLevel() > 1) _exit(ExitCode);
+  if (MainWindow) MainWindow->Destroy(0);
+}
+
 int TApplication::Run() {
   if (!Start()) return -1;
-  const int loop = MessageLoop();
+  int loop = 0;
+  {
+    const SessionEndWatch watch([this](SessionEndCause cause) { EndSession(cause); });
+    loop = MessageLoop();
+  }
   return loop != 0 ? loop : ExitCode;
 }

@@ -14,6 +14,10 @@ struct TModule {
 
 TModule* DefaultModule();
 
+// What ended the session without the user: a signal (SIGTERM from a logout, SIGHUP from a closed terminal, SIGINT),
+// the session manager's request to save before the session ends, or the loss of the display connection.
+enum class SessionEndCause : int { Signal = 1, SessionManager = 2, DisplayLost = 3 };
+
 class TApplication {
  public:
   explicit TApplication(const char* name);
@@ -37,6 +41,11 @@ class TApplication {
   virtual bool Find(TMessage& msg);
 
   static TApplication* Current();
+
+  // The end of the session, while the message loop runs: the main window's client gets WM_ENDSESSION, then the
+  // main window goes without CanClose (nobody is there to answer), except for the session manager's request,
+  // after which the program goes on until the session manager ends it. Called by the watch Run installs.
+  void EndSession(SessionEndCause cause);
 
   std::string Name;
   int nCmdShow = SW_SHOWNORMAL;

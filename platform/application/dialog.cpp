@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOption>
@@ -22,8 +23,10 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "platform/base/translation.h"
 #include "platform/base/xmsg.h"
 #include "platform/controls/native_controls_p.h"
 #include "platform/dialogs/drag_drop_p.h"
@@ -35,16 +38,11 @@
 
 namespace {
 
-// "MS Sans Serif" 8 pt where it is installed, otherwise the desktop's sans-serif at 8 pt.
-// Asking the database for the family costs little; matching a font that is not there (QFontInfo) loads a font
-// engine and the system's whole fallback list first.
-QFont DialogFont(const TDialogTemplate& t) {
+// The desktop's font, family and size, as the menus and boxes get it (qt6ct, the GTK font through the platform
+// theme, KDE's settings); the dialog units follow it, so the layout grows with it.
+QFont DialogFont(const TDialogTemplate&) {
   FinishFontWarmUp();  // the first font the program asks for
-  const QString family = QString::fromLatin1(t.fontName);
-  if (QFontDatabase::hasFamily(family)) return QFont(family, t.fontPoints);
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setPointSize(t.fontPoints);
-  return font;
+  return QApplication::font();
 }
 
 // Pixels per four horizontal and per eight vertical dialog units. They are whole numbers as the font gives them,
@@ -124,6 +122,8 @@ class DialogWindow : public QFrame, public TNativeWindow {
   struct TPlaced {
     QWidget* widget;
     const TControlTemplate* control;
+    // What the layout last put in the control for its template text; a text the program set since stays.
+    QString shown = QString();
   };
 
   // The controls in template order, placed from now on by Layout.
@@ -134,8 +134,10 @@ class DialogWindow : public QFrame, public TNativeWindow {
   }
 
   // Places the dialog and its controls from the template in the base units of the dialog's font, grown where a
-  // control's text would not fit its place: the fonts of a Linux desktop are wider than the template's, and the
-  // controls of its styles take more room around their texts.
+  // control's template text would not fit its place: the fonts of a Linux desktop are wider than the template's,
+  // and the controls of its styles take more room around their texts. The English text is the measure, so the
+  // dialog has the same size in every language; a translation too long for its place is cut with an ellipsis and
+  // shown whole in the control's tip.
   void Layout() {
     if (!Template) return;
     BaseUnits units = DialogBaseUnits(font());
@@ -143,7 +145,15 @@ class DialogWindow : public QFrame, public TNativeWindow {
       PlaceAt(units);
       double x = units.x;
       for (const TPlaced& p : Placed) {
-        const TextFit fit = FitOf(p.widget);
+        TextFit fit = FitOf(p.widget);
+        const QFontMetrics fm = p.widget->fontMetrics();
+        if (HasTemplateText(p)) {
+          fit.need = fm.horizontalAdvance(QString::fromUtf8(p.control->text));
+        } else if (const QStringList english = p.widget->property(kLayoutTextsProperty).toStringList();
+                   !english.isEmpty()) {
+          fit.need = 0;
+          for (const QString& text : english) fit.need = std::max(fit.need, fm.horizontalAdvance(text));
+        }
         if (fit.need <= fit.room || p.control->cx <= 0) continue;
         const int chrome = p.widget->width() - fit.room;
         x = std::max(x, 4.0 * (fit.need + chrome) / p.control->cx);
@@ -151,6 +161,7 @@ class DialogWindow : public QFrame, public TNativeWindow {
       if (x <= units.x) break;
       units.x = x;
     }
+    for (TPlaced& p : Placed) FitTemplateText(p);
   }
 
   int DefaultId = IDOK;
@@ -166,6 +177,10 @@ class DialogWindow : public QFrame, public TNativeWindow {
       return event->type() == QEvent::KeyPress && DialogKey(receiver, static_cast<QKeyEvent*>(event));
     switch (event->type()) {
       case QEvent::FontChange:
+        // A control with a style sheet of its own takes no font from its parent; it is given the dialog's.
+        for (const TPlaced& p : Placed) {
+          if (!p.widget->styleSheet().isEmpty()) p.widget->setFont(font());
+        }
         Layout();
         break;
       case QEvent::Show:
@@ -200,6 +215,9 @@ class DialogWindow : public QFrame, public TNativeWindow {
         key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (key->key() == Qt::Key_Backtab || plainTab) {
       return MoveFocus(control, plainTab && !(key->modifiers() & Qt::ShiftModifier));
+    }
+    if (key->key() == Qt::Key_F6 && !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+      return SwitchToList(control);
     }
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -256,6 +274,40 @@ class DialogWindow : public QFrame, public TNativeWindow {
     });
   }
 
+  static bool HasTemplateText(const TPlaced& p) { return p.control->text && *p.control->text; }
+
+  static QString TextOf(QWidget* w) {
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+    if (auto* group = qobject_cast<QGroupBox*>(w)) return group->title();
+    return QString();
+  }
+
+  static void SetTextOf(QWidget* w, const QString& text) {
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
+    if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);
+    if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(text);
+  }
+
+  // The control's translated template text, whole where it fits its place, else cut at the end with an ellipsis
+  // and given whole as the control's tip and accessible name.
+  static void FitTemplateText(TPlaced& p) {
+    if (!HasTemplateText(p)) return;
+    const QString current = TextOf(p.widget);
+    if (!p.shown.isNull() && current != p.shown) return;
+    const QString whole = QCoreApplication::translate("Dialog", p.control->text);
+    SetTextOf(p.widget, whole);
+    const TextFit fit = FitOf(p.widget);
+    if (fit.need > fit.room) {
+      SetTextOf(p.widget, p.widget->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(fit.room, 0)));
+      p.widget->setToolTip(whole);
+      if (p.widget->accessibleName().isEmpty()) p.widget->setAccessibleName(whole);
+    } else if (!p.shown.isNull() && p.shown != whole) {
+      p.widget->setToolTip(QString());
+    }
+    p.shown = TextOf(p.widget);
+  }
+
   void PlaceAt(const BaseUnits& units) {
     setFixedSize(ToPixels(units, 0, 0, Template->cx, Template->cy).size());
     for (const TPlaced& p : Placed) {
@@ -283,6 +335,34 @@ class DialogWindow : public QFrame, public TNativeWindow {
       p.widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
       return true;
     }
+    return true;
+  }
+
+  // F6 and Shift+F6 take the focus to the dialog's list box, which is no tab stop, and from it back to the control
+  // it came from (or the first tab stop); the Tab cycle stays as the template has it.
+  bool SwitchToList(QObject* from) {
+    const auto isList = [](const TPlaced& p) { return p.control->kind == TControlClass::ListBox; };
+    const auto list = std::find_if(Placed.begin(), Placed.end(), isList);
+    if (list == Placed.end() || !list->widget->isVisible() || !list->widget->isEnabled()) return false;
+    QWidget* target = nullptr;
+    auto* fromWidget = qobject_cast<QWidget*>(from);
+    if (fromWidget && (fromWidget == list->widget || list->widget->isAncestorOf(fromWidget))) {
+      target = BeforeList;
+      if (!target || !target->isVisible() || !target->isEnabled() || target->window() != window()) {
+        for (const TPlaced& p : Placed) {
+          if ((p.control->style & WS_TABSTOP) && p.widget->isVisible() && p.widget->isEnabled()) {
+            target = p.widget;
+            break;
+          }
+        }
+      }
+    } else {
+      BeforeList = fromWidget;
+      target = list->widget;
+    }
+    if (!target) return true;
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    target->setFocus(Qt::OtherFocusReason);
     return true;
   }
 
@@ -318,6 +398,7 @@ class DialogWindow : public QFrame, public TNativeWindow {
   bool HoldingExpose = false;
   const TDialogTemplate* Template = nullptr;
   std::vector<TPlaced> Placed;
+  QPointer<QWidget> BeforeList;  // where F6 took the focus to the list from
 };
 
 double Luminance(const QColor& c) {
@@ -372,6 +453,34 @@ void ApplyControlColor(HWND dialog, QWidget* widget, HWND control) {
   if (type != CTLCOLOR_DLG) widget->setAutoFillBackground(mode == OPAQUE && type != CTLCOLOR_STATIC);
 }
 
+// Names the controls (their widgets in template order) for assistive technology as the template says: a label
+// becomes the buddy of its control, which Qt then names by it; a name or description of its own is set on the
+// control.
+void NameControls(const TDialogTemplate& t, const std::vector<QWidget*>& widgets) {
+  const auto widgetWhere = [&](auto matches) -> QWidget* {
+    for (std::size_t i = 0; i < t.controls.size() && i < widgets.size(); ++i) {
+      if (matches(t.controls[i])) return widgets[i];
+    }
+    return nullptr;
+  };
+  for (const TControlAccessTemplate& a : t.access) {
+    QWidget* control = widgetWhere([&](const TControlTemplate& c) { return c.id == a.id; });
+    if (!control) continue;
+    if (a.label) {
+      auto* label = qobject_cast<QLabel*>(widgetWhere([&](const TControlTemplate& c) {
+        return c.kind == TControlClass::Static && c.text && std::strcmp(c.text, a.label) == 0;
+      }));
+      if (label) {
+        label->setBuddy(control);
+        // A combo box reads as its current text where it has no name of its own.
+        control->setAccessibleName(label->text());
+      }
+    }
+    if (a.name) control->setAccessibleName(QString::fromStdString(Translate("Dialog", a.name)));
+    if (a.description) control->setAccessibleDescription(QString::fromStdString(Translate("Dialog", a.description)));
+  }
+}
+
 }  // namespace
 
 const TResponseEntry TDialog::Responses[] = {
@@ -401,12 +510,12 @@ TSize TDialog::GetTemplateSize() const {
 bool TDialog::Create() {
   if (HWindow) return true;
   const TDialogTemplate* t = FindDialogResource(ResId);
-  if (!t) throw xmsg("The dialog resource " + std::to_string(ResId) + " is missing.");
+  if (!t) throw xmsg(Substitute(Translate("Dialog", "The dialog resource %1 is missing."), {std::to_string(ResId)}));
 
   QWidget* parentWidget = Parent ? WidgetOf(Parent->HWindow) : nullptr;
   auto* window = new DialogWindow(parentWidget, Parent ? Parent->HWindow : nullptr, Attr.Id);
+  // Not set on the window: it inherits the application's font, and follows it when the desktop's font changes.
   const QFont font = DialogFont(*t);
-  window->setFont(font);
   window->setWindowTitle(TitleText(t->caption));
   window->setObjectName(QString::fromLatin1(GetClassName()));
   const BaseUnits units = DialogBaseUnits(font);
@@ -431,6 +540,9 @@ bool TDialog::Create() {
     placed.push_back({w, &c});
   }
   window->Place(*t, std::move(placed));
+  std::vector<QWidget*> widgets;
+  for (auto& [w, handle] : controls) widgets.push_back(w);
+  NameControls(*t, widgets);
 
   // Child objects take over their controls.
   for (TWindow* child : Children()) {
@@ -464,3 +576,25 @@ void TDialog::Destroy(int retVal) {
 
 void TDialog::CmOk() { CloseWindow(IDOK); }
 void TDialog::CmCancel() { CloseWindow(IDCANCEL); }
+
+void FitToScreen(QWidget* window, QWidget* client) {
+  const QScreen* screen = window->screen();
+  if (!screen || !client) return;
+  const QRect area = screen->availableGeometry();
+  for (int step = 0; step < 40; ++step) {
+    window->adjustSize();
+    // The desktop's frame around the window: a title bar of about two lines of text and thin edges.
+    const int title = 2 * QFontMetrics(QApplication::font()).height();
+    const QSize need = window->sizeHint() + QSize(title / 4, title);
+    if (need.width() <= area.width() && need.height() <= area.height()) return;
+    QFont font = client->font();
+    if (font.pointSizeF() > 0) {
+      if (font.pointSizeF() <= 4) return;
+      font.setPointSizeF(std::max(4.0, font.pointSizeF() * 0.92));
+    } else {
+      if (font.pixelSize() <= 5) return;
+      font.setPixelSize(std::max(5, font.pixelSize() * 92 / 100));
+    }
+    client->setFont(font);
+  }
+}

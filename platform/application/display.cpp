@@ -1,4 +1,5 @@
 #include "platform/application/display.h"
+#include "platform/base/translation.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -125,25 +126,26 @@ DisplayChoice CheckAskedPlatforms(const std::string& asked) {
     const DisplayKind kind = KindOf(entry);
     if (kind == DisplayKind::X11 && !std::exchange(triedX11, true)) {
       if (x11.empty()) {
-        choice.unreachable.push_back("cannot open display: DISPLAY is not set");
+        choice.unreachable.push_back(Translate("Display", "cannot open display: DISPLAY is not set"));
         continue;
       }
       if (ReachX11(x11)) {
         gPlatform = entry;
         return {};
       }
-      choice.unreachable.push_back("cannot open display " + x11);
+      choice.unreachable.push_back(Substitute(Translate("Display", "cannot open display %1"), {x11}));
     } else if (kind == DisplayKind::Wayland && !std::exchange(triedWayland, true)) {
       // The compositor's library takes this name when none is set.
       const std::string name = wayland.empty() ? std::string("wayland-0") : wayland;
       if (!WaylandPluginInstalled()) {
-        choice.unreachable.push_back("cannot open Wayland display " + name +
-                                     ": the Qt Wayland platform plugin is not installed");
+        choice.unreachable.push_back(Substitute(
+            Translate("Display", "cannot open Wayland display %1: the Qt Wayland platform plugin is not installed"),
+            {name}));
       } else if (ReachWayland(name)) {
         gPlatform = entry;
         return {};
       } else {
-        choice.unreachable.push_back("cannot open Wayland display " + name);
+        choice.unreachable.push_back(Substitute(Translate("Display", "cannot open Wayland display %1"), {name}));
       }
     }
   }
@@ -170,13 +172,14 @@ DisplayChoice ChooseDisplay() {
   }
   if (!wayland.empty()) {
     if (!WaylandPluginInstalled()) {
-      choice.unreachable.push_back("cannot open Wayland display " + wayland +
-                                   ": the Qt Wayland platform plugin is not installed");
+      choice.unreachable.push_back(Substitute(
+          Translate("Display", "cannot open Wayland display %1: the Qt Wayland platform plugin is not installed"),
+          {wayland}));
     } else if (ReachWayland(wayland)) {
       gPlatform = "wayland";
       return {};
     } else {
-      choice.unreachable.push_back("cannot open Wayland display " + wayland);
+      choice.unreachable.push_back(Substitute(Translate("Display", "cannot open Wayland display %1"), {wayland}));
     }
   }
   if (!x11.empty()) {
@@ -185,7 +188,7 @@ DisplayChoice ChooseDisplay() {
       gPlatform = "xcb";
       return {};
     }
-    choice.unreachable.push_back("cannot open display " + x11);
+    choice.unreachable.push_back(Substitute(Translate("Display", "cannot open display %1"), {x11}));
   }
   return choice;
 }

@@ -1,6 +1,7 @@
 #include "platform/application/frame_window.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLayout>
 #include <QMainWindow>
@@ -17,6 +18,7 @@
 #include "platform/application/application.h"
 #include "platform/application/deferred_icons_p.h"
 #include "platform/application/dialog.h"
+#include "platform/application/screen_fit_p.h"
 #include "platform/dialogs/resource.h"
 #include "platform/drawing/text_codec_p.h"
 #include "platform/window/native_window_p.h"
@@ -64,13 +66,13 @@ class FrameWindow : public QMainWindow, public TNativeWindow {
 
   void BuildMenu(const TMenuTemplate& menu) {
     for (const TMenuItemTemplate& popup : menu.items) {
-      QMenu* m = menuBar()->addMenu(DecodeBytes(popup.text));
+      QMenu* m = menuBar()->addMenu(QCoreApplication::translate("Menu", popup.text));
       for (const TMenuItemTemplate& item : popup.popup) {
         if (!item.text) {
           m->addSeparator();
           continue;
         }
-        QAction* action = m->addAction(DecodeBytes(item.text));
+        QAction* action = m->addAction(QCoreApplication::translate("Menu", item.text));
         action->setData(item.command);
         action->setEnabled(!item.grayed);
         const UINT command = static_cast<UINT>(item.command);
@@ -180,6 +182,7 @@ bool TFrameWindow::Create() {
   }
   if (ShrinkToClient) window->layout()->setSizeConstraint(QLayout::SetFixedSize);
   window->adjustSize();
+  if (ClientWnd) FitToScreen(window, WidgetOf(ClientWnd->HWindow));
   if (!(Attr.Style & WS_THICKFRAME)) window->setFixedSize(window->sizeHint());
   return true;
 }

@@ -69,6 +69,10 @@ constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_GETTEXT = 0x000D;
 constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 constexpr UINT WM_CLOSE = 0x0010;
+// Sent to the main window's client when the session ends with nobody at the window: wParam TRUE, lParam the
+// cause (SessionEndCause in platform/application/application.h). Nothing may ask; the program ends after it,
+// except where the session manager only asks for the data to be saved first.
+constexpr UINT WM_ENDSESSION = 0x0016;
 constexpr UINT WM_CTLCOLOR = 0x0019;
 constexpr UINT WM_WININICHANGE = 0x001A;
 constexpr UINT WM_SETCURSOR = 0x0020;
@@ -210,6 +214,7 @@ inline const HWND HWND_BROADCAST = reinterpret_cast<HWND>(0xFFFF);
 // Results of the start calls: below 32 is an error.
 constexpr unsigned ERROR_FILE_NOT_FOUND = 2;
 constexpr unsigned ERROR_PATH_NOT_FOUND = 3;
+constexpr unsigned ERROR_TOO_MANY_OPEN_FILES = 4;
 constexpr unsigned ERROR_ACCESS_DENIED = 5;
 constexpr unsigned ERROR_BAD_FORMAT = 11;
 constexpr unsigned SE_ERR_NOASSOC = 31;

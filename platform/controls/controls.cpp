@@ -2,6 +2,8 @@
 
 #include "platform/dialogs/message_box.h"
 #include "platform/drawing/gdi.h"
+#include "platform/drawing/text_codec_p.h"
+#include "platform/window/native_window_p.h"
 
 TControl::TControl(TWindow* parent, int resId, TModule* module) : TWindow(parent, resId, module) {}
 
@@ -31,6 +33,12 @@ void TControl::ODAFocus(DRAWITEMSTRUCT&) {}
 void TControl::ODASelect(DRAWITEMSTRUCT&) {}
 
 TListBox::TListBox(TWindow* parent, int resId, TModule* module) : TControl(parent, resId, module) {}
+
+TListItemAccess TListBox::DescribeItem(int index) {
+  TListItemAccess access;
+  access.name = GetString(index);
+  return access;
+}
 
 int TListBox::GetCount() { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
 
@@ -81,6 +89,16 @@ int TComboBox::GetCount() { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
 int TComboBox::AddString(std::string_view text) {
   const std::string bytes(text);
   return static_cast<int>(SendMessage(CB_ADDSTRING, 0, TextParam(&bytes)));
+}
+
+int TComboBox::AddString(std::string_view text, std::string_view source) {
+  const int index = AddString(text);
+  if (QWidget* widget = WidgetOf(HWindow); widget && index >= 0) {
+    QStringList sources = widget->property(kLayoutTextsProperty).toStringList();
+    sources.append(DecodeBytes(source));
+    widget->setProperty(kLayoutTextsProperty, sources);
+  }
+  return index;
 }
 
 void TComboBox::ClearList() { SendMessage(CB_RESETCONTENT); }

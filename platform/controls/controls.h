@@ -19,10 +19,23 @@ class TControl : public TWindow {
   virtual void ODASelect(DRAWITEMSTRUCT& drawInfo);
 };
 
+// What a screen reader hears of one item of a list: its name, a description, and its check mark where it has one.
+// Texts are UTF-8 where they are, otherwise read byte by byte as the list shows them.
+struct TListItemAccess {
+  std::string name;
+  std::string description;
+  bool checkable = false;
+  bool checked = false;
+};
+
 // Items are byte strings kept in insertion order (the lists here are never sorted).
 class TListBox : public TControl {
  public:
   TListBox(TWindow* parent, int resId, TModule* module = nullptr);
+
+  // How item `index` reads to assistive technology; the item's text unless a list that draws its items otherwise
+  // says more.
+  virtual TListItemAccess DescribeItem(int index);
 
   int GetCount();
   // Copies item `index` into `text`; returns its length, or LB_ERR.
@@ -46,6 +59,9 @@ class TComboBox : public TControl {
 
   int GetCount();
   int AddString(std::string_view text);
+  // Adds an item shown as `text`, the translation of its English `source`. The dialog's layout measures the
+  // English text, so the dialog keeps its size in every language.
+  int AddString(std::string_view text, std::string_view source);
   void ClearList();
   int GetSelIndex();
   // Selects without notifying the parent.

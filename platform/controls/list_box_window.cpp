@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/controls/controls.h"
+#include "platform/controls/list_box_accessible_p.h"
 #include "platform/controls/list_items_p.h"
 #include "platform/dialogs/cursor_scope_p.h"
 #include "platform/dialogs/resource.h"
@@ -31,6 +33,7 @@ constexpr WPARAM kVkLeft = 0x25;
 constexpr WPARAM kVkUp = 0x26;
 constexpr WPARAM kVkRight = 0x27;
 constexpr WPARAM kVkDown = 0x28;
+constexpr WPARAM kVkSpace = 0x20;
 
 constexpr int kWheelLines = 3;
 
@@ -52,6 +55,8 @@ WPARAM NavigationKey(int qtKey) {
       return kVkRight;
     case Qt::Key_Down:
       return kVkDown;
+    case Qt::Key_Space:
+      return kVkSpace;
     default:
       return 0;
   }
@@ -66,10 +71,17 @@ const std::string& TextArg(LPARAM lParam) { return *reinterpret_cast<const std::
 // with ODA_SELECT or ODA_FOCUS) and the requests go out at the next paint, for visible items only. However many
 // changes come between two paints, each visible item gets at most one request of each kind, drawn with its state
 // at that moment.
-class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
+//
+// Assistive technology reads it through Qt's accessibility interfaces (list_box_accessible.cpp): a list whose
+// children are the items, told of every change here.
+class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow, public TAccessibleList {
  public:
   ListBoxWindow(QWidget* parent, HWND parentHandle, int id, std::uint32_t style)
-      : QAbstractScrollArea(parent), TNativeWindow(this, parentHandle, id, CTLCOLOR_LISTBOX), Style(style) {
+      : QAbstractScrollArea(parent),
+        TNativeWindow(this, parentHandle, id, CTLCOLOR_LISTBOX),
+        Style(style),
+        Access(*this) {
+    InstallListBoxAccessibility();
     setFrameStyle((style & WS_BORDER) ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
     setLineWidth(1);
     setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -158,6 +170,29 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
         return TNativeWindow::NativeProc(message, wParam, lParam);
     }
   }
+
+  // What the accessible interfaces read.
+  QWidget* ListWidget() override { return this; }
+  int ItemCount() const override { return Count(); }
+  int SelectedItem() const override { return Selected; }
+  int CaretItem() const override { return Caret; }
+  bool ListFocused() const override { return Focused; }
+  QRect ItemScreenRect(int index) const override {
+    if (!Valid(index) || !Shown(index) || !isVisible()) return {};
+    const TRect r = ItemRect(index);
+    const QRect place = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top) & viewport()->rect();
+    return QRect(viewport()->mapToGlobal(place.topLeft()), place.size());
+  }
+  TListItemAccess DescribeItem(int index) override {
+    if (auto* box = dynamic_cast<TListBox*>(Handle()->object)) return box->DescribeItem(index);
+    TListItemAccess access;
+    if (Valid(index)) access.name = Items.At(static_cast<std::size_t>(index));
+    return access;
+  }
+  void ChooseItem(int index) override { Choose(index); }
+  // Space goes to the window procedure, where the list's object may answer it.
+  void ToggleSelected() override { ::SendMessage(Handle(), WM_KEYDOWN, kVkSpace, 0); }
+  TListAccessTracker& AccessTracker() override { return Access; }
 
  protected:
   // The area's own events and those of its client area (the viewport) enter through the one funnel.
@@ -359,11 +394,13 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
     }
     if (index < Top) ++Top;
     ItemsChanged(index);
+    Access.Inserted(index);
     return index;
   }
 
   LRESULT Delete(int index) {
     if (!Valid(index)) return LB_ERR;
+    Access.Removing(index);
     Items.Erase(static_cast<std::size_t>(index));
     if (Selected == index) {
       Selected = -1;
@@ -385,6 +422,7 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
     Top = 0;
     Captured = false;
     ItemsChanged(0);
+    Access.Cleared();
   }
 
   // The items from `index` on moved; the ones above it are drawn as they were.
@@ -418,6 +456,7 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
       if (selected >= 0) Invalidate(selected, ODA_SELECT);
     }
     if (oldCaret != caret && Focused) Invalidate(caret, ODA_FOCUS);
+    if (oldSelected != selected) Access.SelectionChanged(selected);
     return oldSelected != selected;
   }
 
@@ -434,6 +473,7 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
     if (Focused == focused) return;
     Focused = focused;
     Invalidate(Count() == 0 ? -1 : Caret, ODA_FOCUS);
+    Access.FocusChanged();
   }
 
   void MakeVisible(int index) {
@@ -551,6 +591,7 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow {
   bool ScrollBarStale = false;
   bool SyncingScrollBar = false;
   std::vector<TPendingDraw> Pending;
+  TListAccessTracker Access;
 };
 
 }  // namespace

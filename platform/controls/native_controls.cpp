@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QValidator>
 #include <algorithm>
 #include <limits>
@@ -20,10 +22,16 @@ namespace {
 const std::string& TextArg(LPARAM lParam) { return *reinterpret_cast<const std::string*>(lParam); }
 std::string& TextResult(LPARAM lParam) { return *reinterpret_cast<std::string*>(lParam); }
 
+// A template's text in the user's language; the templates mark their texts in the context "Dialog".
+QString TemplateText(const TControlTemplate& t) {
+  if (!t.text || !*t.text) return QString();
+  return QCoreApplication::translate("Dialog", t.text);
+}
+
 class PushButtonWindow : public QPushButton, public TNativeWindow {
  public:
   PushButtonWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
-      : QPushButton(DecodeBytes(t.text), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_BTN) {
+      : QPushButton(TemplateText(t), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_BTN) {
     setAutoDefault(false);
     setDefault(t.kind == TControlClass::DefPushButton);
     connect(this, &QPushButton::clicked, this, [this] { NotifyParent(BN_CLICKED); });
@@ -31,12 +39,26 @@ class PushButtonWindow : public QPushButton, public TNativeWindow {
 
  protected:
   bool event(QEvent* event) override { return Funnel(this, event) || QPushButton::event(event); }
+
+  // The focused button shows a focus rectangle inside its frame: styles that mark the default button with the
+  // frame they give the focus ("Start all") would otherwise look the same focused or not.
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QStyleOptionButton button;
+    initStyleOption(&button);
+    const QRect inside = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this).adjusted(1, 1, -2, -2);
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(inside);
+  }
 };
 
 class CheckBoxWindow : public QCheckBox, public TNativeWindow {
  public:
   CheckBoxWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
-      : QCheckBox(DecodeBytes(t.text), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_BTN) {
+      : QCheckBox(TemplateText(t), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_BTN) {
     if (t.style & BS_LEFTTEXT) setLayoutDirection(Qt::RightToLeft);
     // The template leaves little room between the box and its text.
     setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
@@ -239,6 +261,7 @@ class ComboBoxWindow : public QComboBox, public TNativeWindow {
       case CB_RESETCONTENT:
         Items.clear();
         clear();
+        setProperty(kLayoutTextsProperty, QVariant());
         return 0;
       case CB_SHOWDROPDOWN:
         if (wParam)
@@ -261,7 +284,7 @@ class ComboBoxWindow : public QComboBox, public TNativeWindow {
 class StaticWindow : public QLabel, public TNativeWindow {
  public:
   StaticWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
-      : QLabel(DecodeBytes(t.text), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_STATIC) {
+      : QLabel(TemplateText(t), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_STATIC) {
     setAlignment(((t.style & SS_RIGHT) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
   }
@@ -286,7 +309,7 @@ class StaticWindow : public QLabel, public TNativeWindow {
 class GroupBoxWindow : public QGroupBox, public TNativeWindow {
  public:
   GroupBoxWindow(const TControlTemplate& t, QWidget* parent, HWND parentHandle)
-      : QGroupBox(DecodeBytes(t.text), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_STATIC) {
+      : QGroupBox(TemplateText(t), parent), TNativeWindow(this, parentHandle, t.id, CTLCOLOR_STATIC) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
   }

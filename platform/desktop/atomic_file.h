@@ -26,9 +26,13 @@ struct FileWriteResult {
 FileReadResult ReadWholeFile(const std::string& path);
 
 // Replaces the file at `path` (the file system's bytes, whatever their encoding) by `bytes` as a whole: the bytes
-// go to a temporary file created beside it, which takes the file's place only once every write, the flush to disk
-// and the close succeeded, so a failure at any point (a full disk, a crash) leaves the old file as it was, byte for
-// byte, and no temporary file behind. The error is the system's reason ("No space left on device."). An existing
-// file keeps its permissions (a new one gets 0666 less the umask); a symbolic link stays a link and its target is
-// replaced; a file its owner made read-only is not replaced.
+// go to a temporary file created beside it (unnamed until complete where the file system offers it), which takes
+// the file's place only once every write, the flush to disk and the close succeeded, so a failure at any point (a
+// full disk, a crash) leaves the old file as it was, byte for byte, and no temporary file that lasts (a leftover of
+// ours from a killed save is removed by the next save into that folder). The error is the system's reason ("No
+// space left on device."). An existing file keeps its access exactly: owner, group, mode, ACL and the other
+// extended attributes (a new one gets 0666 less the umask); a symbolic link stays a link and its target is
+// replaced; a file without any write bit is not replaced, by root either. A file with more than one name, or one
+// whose owner or attributes a new file cannot repeat, is written where it is, with a complete copy of its old bytes
+// beside it until the new ones are on disk.
 FileWriteResult WriteWholeFile(const std::string& path, std::string_view bytes);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/base/translation.h"
 #include "platform/desktop/atomic_file.h"
 #include "platform/desktop/file_types.h"
 #include "platform/desktop/xdg_dirs.h"
@@ -116,7 +117,7 @@ std::string AutostartEntryText(const std::string& program, const std::string& st
          DesktopStringValue("Tarvo: " + name) +
          "\n"
          "Comment=" +
-         DesktopStringValue("Starts the checked entries of " + startFile) +
+         DesktopStringValue(Substitute(Translate("StartAtLogin", "Starts the checked entries of %1"), {startFile})) +
          "\n"
          "Exec=" +
          DesktopExecArgument(program) + RunArguments(startFile) +
@@ -143,15 +144,21 @@ AutostartResult AddAutostartEntry(const std::string& program, const std::string&
   const std::string folder = AutostartFolder();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) return {false, folder, "The folder cannot be made: " + error.message() + "."};
+  if (error) {
+    return {false, folder, Substitute(Translate("StartAtLogin", "The folder cannot be made: %1."), {error.message()})};
+  }
 
   const std::string stem = folder + "/" + std::string(kPrefix) + EntryFileStem(startFile);
   std::string path = stem + std::string(kSuffix);
   if (!IsUtf8(startFile) || !IsUtf8(program)) {
     return {false, path,
-            std::string("A login entry can only name files whose names are UTF-8 text, and the path of ") +
-                (IsUtf8(startFile) ? "this program" : "this Start File") +
-                " is not. Save the list under another name (Save as) to start it at login."};
+            IsUtf8(startFile)
+                ? Translate("StartAtLogin",
+                            "A login entry can only name files whose names are UTF-8 text, and the path of this "
+                            "program is not. Save the list under another name (Save as) to start it at login.")
+                : Translate("StartAtLogin",
+                            "A login entry can only name files whose names are UTF-8 text, and the path of this Start "
+                            "File is not. Save the list under another name (Save as) to start it at login.")};
   }
   for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path, error)); ++n) {
     const FileReadResult existing = ReadWholeFile(path);
@@ -166,7 +173,8 @@ AutostartResult RemoveAutostartEntries(const std::string& startFile) {
   for (const std::string& path : AutostartEntriesFor(startFile)) {
     std::error_code error;
     std::filesystem::remove(path, error);
-    if (error) return {false, path, "It cannot be removed: " + error.message() + "."};
+    if (error)
+      return {false, path, Substitute(Translate("StartAtLogin", "It cannot be removed: %1."), {error.message()})};
   }
   return {true, "", ""};
 }

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/base/translation.h"
 #include "platform/desktop/atomic_file.h"
 
 namespace {
@@ -104,6 +105,9 @@ struct OpenRead {
 
 // As ReadWholeFile: a missing file, a folder, a device or pipe, a file that cannot be read or is larger than
 // `limit` gives an error with the same reasons; nothing blocks.
+// The reason of a file that is not there, which a missing trust record is not a fault for.
+constexpr char kNoSuchFile[] = TARVO_TRANSLATE_NOOP("FileAccess", "The file does not exist.");
+
 OpenRead ReadThroughOneDescriptor(const std::string& path, std::uintmax_t limit) {
   OpenRead result;
   const auto fail = [&result](std::string reason) {
@@ -113,17 +117,18 @@ OpenRead ReadThroughOneDescriptor(const std::string& path, std::uintmax_t limit)
     return std::move(result);
   };
   const auto tooLarge = [&fail, limit] {
-    return fail("It is too large (more than " + std::to_string(limit >> 20) + " MB).");
+    return fail(
+        Substitute(Translate("FileAccess", "It is too large (more than %1 MB)."), {std::to_string(limit >> 20)}));
   };
-  if (path.empty()) return fail("No file name was given.");
+  if (path.empty()) return fail(Translate("FileAccess", "No file name was given."));
   Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) {
     const int error = errno;
-    return fail(error == ENOENT ? "The file does not exist." : ErrnoText(error));
+    return fail(error == ENOENT ? Translate("FileAccess", kNoSuchFile) : ErrnoText(error));
   }
   if (fstat(file.get(), &result.info) != 0) return fail(ErrnoText(errno));
-  if (S_ISDIR(result.info.st_mode)) return fail("It is a folder, not a file.");
-  if (!S_ISREG(result.info.st_mode)) return fail("It is not a regular file.");
+  if (S_ISDIR(result.info.st_mode)) return fail(Translate("FileAccess", "It is a folder, not a file."));
+  if (!S_ISREG(result.info.st_mode)) return fail(Translate("FileAccess", "It is not a regular file."));
   if (static_cast<std::uintmax_t>(result.info.st_size) > limit) return tooLarge();
 
   // The size is only a hint: the file may still grow or shrink while it is read.
@@ -153,7 +158,7 @@ OpenRead ReadThroughOneDescriptor(const std::string& path, std::uintmax_t limit)
 
 // Where the record may be written: not over a record this version cannot read, which would lose what it holds.
 TrustChange Unwritable(const std::string& recordPath, const std::string& problem) {
-  return {false, "The trust record " + recordPath + " cannot be used: " + problem};
+  return {false, Substitute(Translate("Trust", "The trust record %1 cannot be used: %2"), {recordPath, problem})};
 }
 
 // The folders are the user's alone (as the XDG layout makes them): the record says which files run by themselves.
@@ -171,7 +176,8 @@ std::string MakeFolders(const std::string& folder) {
 TrustChange UpdateRecord(const std::string& recordPath,
                          const std::function<bool(std::map<std::string, std::string>&)>& change) {
   const auto cannotWrite = [&recordPath](const std::string& reason) {
-    return TrustChange{false, "The trust record " + recordPath + " cannot be written: " + reason};
+    return TrustChange{
+        false, Substitute(Translate("Trust", "The trust record %1 cannot be written: %2"), {recordPath, reason})};
   };
   if (const std::string error = MakeFolders(FolderOf(recordPath)); !error.empty()) return cannotWrite(error);
   const std::string lockPath = recordPath + ".lock";
@@ -264,7 +270,8 @@ std::string TrustRecordPath() {
 
 TrustRecord ParseTrustRecord(std::string_view bytes) {
   const auto notARecord = [](std::size_t line) {
-    return Unusable("It is not a trust record of tarvo (line " + std::to_string(line) + " cannot be read).");
+    return Unusable(Substitute(Translate("Trust", "It is not a trust record of tarvo (line %1 cannot be read)."),
+                               {std::to_string(line)}));
   };
   std::size_t lineNumber = 0;
   TrustRecord record;
@@ -282,7 +289,9 @@ TrustRecord ParseTrustRecord(std::string_view bytes) {
       }
       const int number = std::atoi(std::string(version).c_str());
       if (number > kRecordVersion) {
-        return Unusable("It was written by a newer version of tarvo (record version " + std::to_string(number) + ").");
+        return Unusable(
+            Substitute(Translate("Trust", "It was written by a newer version of tarvo (record version %1)."),
+                       {std::to_string(number)}));
       }
       if (number != kRecordVersion) return notARecord(1);
       continue;
@@ -308,12 +317,12 @@ TrustRecord ReadTrustRecord(const std::string& recordPath) {
   const OpenRead file = ReadThroughOneDescriptor(recordPath, kMaxTrustRecordBytes);
   if (!file.ok) {
     // No record yet: nothing is trusted, and the first trust writes one.
-    if (file.error == "The file does not exist.") return {};
+    if (file.error == Translate("FileAccess", kNoSuchFile)) return {};
     return Unusable(file.error);
   }
   // A record that someone else can change would trust whatever they like.
   if (file.info.st_uid != geteuid() || (file.info.st_mode & (S_IWGRP | S_IWOTH))) {
-    return Unusable("Other users can change it.");
+    return Unusable(Translate("Trust", "Other users can change it."));
   }
   return ParseTrustRecord(file.bytes);
 }
@@ -408,7 +417,7 @@ TrustChange ForgetTrust(const std::string& path, const std::string& recordPath) 
 TrustedFile TrustStartFile(const std::string& path, const std::string& recordPath) {
   const OpenRead file = ReadThroughOneDescriptor(path, kMaxWholeFileBytes);
   if (!file.ok) return {false, {}, file.error};
-  if (file.path.empty()) return {false, {}, "Its full path cannot be found."};
+  if (file.path.empty()) return {false, {}, Translate("Trust", "Its full path cannot be found.")};
   const std::string hash = ContentHash(file.bytes);
   const TrustChange written = UpdateRecord(recordPath, [&](std::map<std::string, std::string>& entries) {
     entries[file.path] = hash;

@@ -18,3 +18,5 @@ std::string BaseFolder(const char* variable, const char* fallbackUnderHome) {
 std::string UserConfigFolder() { return BaseFolder("XDG_CONFIG_HOME", "/.config"); }
 
 std::string UserDataFolder() { return BaseFolder("XDG_DATA_HOME", "/.local/share"); }
+
+std::string UserStateFolder() { return BaseFolder("XDG_STATE_HOME", "/.local/state"); }

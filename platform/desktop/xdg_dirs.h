@@ -7,3 +7,5 @@
 std::string UserConfigFolder();
 // $XDG_DATA_HOME, or ~/.local/share when it is unset, empty or not absolute.
 std::string UserDataFolder();
+// $XDG_STATE_HOME, or ~/.local/state when it is unset, empty or not absolute.
+std::string UserStateFolder();

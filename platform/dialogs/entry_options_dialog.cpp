@@ -1,6 +1,7 @@
 #include "platform/dialogs/entry_options_dialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -19,8 +20,8 @@ QSpinBox* SecondsBox(QWidget* parent, int value, const char* name) {
   box->setObjectName(QString::fromLatin1(name));
   box->setRange(0, 255);
   box->setValue(value);
-  box->setSuffix(QStringLiteral(" seconds"));
-  box->setSpecialValueText(QStringLiteral("no wait"));
+  box->setSuffix(QCoreApplication::translate("EntryOptions", " seconds"));
+  box->setSpecialValueText(QCoreApplication::translate("EntryOptions", "no wait"));
   return box;
 }
 
@@ -30,7 +31,7 @@ bool ExecuteEntryOptionsDialog(HWND owner, const std::string& command, StartOpti
   QWidget* parent = WidgetOf(owner);
   QDialog dialog(parent ? parent->window() : nullptr);
   dialog.setObjectName(QStringLiteral("EntryOptions"));
-  dialog.setWindowTitle(QStringLiteral("Entry options"));
+  dialog.setWindowTitle(QCoreApplication::translate("EntryOptions", "Entry options"));
 
   auto* entry = new QLabel(DecodeBytes(command), &dialog);
   entry->setTextFormat(Qt::PlainText);
@@ -42,15 +43,16 @@ bool ExecuteEntryOptionsDialog(HWND owner, const std::string& command, StartOpti
   auto* grid = new QGridLayout;
   QSpinBox* delay = SecondsBox(&dialog, data.delaySeconds, "delay");
   QSpinBox* windowWait = SecondsBox(&dialog, data.windowWaitSeconds, "windowWait");
-  auto* delayLabel = new QLabel(QStringLiteral("Wait before starting:"), &dialog);
+  auto* delayLabel = new QLabel(QCoreApplication::translate("EntryOptions", "Wait before starting:"), &dialog);
   delayLabel->setBuddy(delay);
-  auto* waitLabel = new QLabel(QStringLiteral("Wait for its window before the next entry, at most:"), &dialog);
+  auto* waitLabel = new QLabel(
+      QCoreApplication::translate("EntryOptions", "Wait for its window before the next entry, at most:"), &dialog);
   waitLabel->setBuddy(windowWait);
   grid->addWidget(delayLabel, 0, 0);
   grid->addWidget(delay, 0, 1);
   grid->addWidget(waitLabel, 1, 0);
   grid->addWidget(windowWait, 1, 1);
-  auto* skip = new QCheckBox(QStringLiteral("Skip if it is already running"), &dialog);
+  auto* skip = new QCheckBox(QCoreApplication::translate("EntryOptions", "Skip if it is already running"), &dialog);
   skip->setObjectName(QStringLiteral("skipIfRunning"));
   skip->setChecked(data.skipIfRunning);
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -233,7 +234,7 @@ class FileDialog : public QFileDialog {
     Unlisted = new QWidget(this);
     auto* column = new QVBoxLayout(Unlisted);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(tr("Names that are not UTF-8 text:"), Unlisted);
+    auto* label = new QLabel(QCoreApplication::translate("FileDialog", "Names that are not UTF-8 text:"), Unlisted);
     List = new UnlistedNames(Unlisted);
     List->setObjectName(QStringLiteral("unlistedNames"));
     label->setBuddy(List);
@@ -330,8 +331,10 @@ class FileDialog : public QFileDialog {
     const OnDiskPath onDisk = picked ? OnDiskPath{*picked} : ToOnDisk(AbsolutePath(path));
     if (onDisk.ambiguous) {
       QMessageBox::warning(this, windowTitle(),
-                           tr("%1\nMore than one file in this folder has a name that reads this way.\nRename one of "
-                              "them, or drop the file on the launcher instead.")
+                           QCoreApplication::translate("FileDialog",
+                                                       "%1\nMore than one file in this folder has a name that reads "
+                                                       "this way.\nRename one of them, or drop the file on the "
+                                                       "launcher instead.")
                                .arg(QDir::toNativeSeparators(path)));
       return;
     }
@@ -341,7 +344,8 @@ class FileDialog : public QFileDialog {
       if (!exists) {
         const auto answer = QMessageBox::question(
             this, windowTitle(),
-            tr("%1\nThis file does not exist.\nCreate the file?").arg(QDir::toNativeSeparators(path)),
+            QCoreApplication::translate("FileDialog", "%1\nThis file does not exist.\nCreate the file?")
+                .arg(QDir::toNativeSeparators(path)),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer != QMessageBox::Yes) return;
       }
@@ -389,7 +393,8 @@ int Run(FileDialogKind kind, TWindow* parent, TOpenSaveDialog::TData& data) {
   if (Responder()) return Responder()(kind, data);
 
   QWidget* owner = parent ? WidgetOf(parent->HWindow) : nullptr;
-  FileDialog dialog(owner, kind == FileDialogKind::Open ? QObject::tr("Open") : QObject::tr("Save As"));
+  FileDialog dialog(owner, kind == FileDialogKind::Open ? QCoreApplication::translate("FileDialog", "Open")
+                                                        : QCoreApplication::translate("FileDialog", "Save As"));
   // The platform's own dialog cannot take the filter model.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::HideNameFilterDetails);

@@ -42,6 +42,47 @@ QString WithPathBreaks(const QString& text) {
   return out;
 }
 
+// The button texts with a mnemonic each, so that every answer has its Alt key: a text that has one keeps it; the
+// others take the first free letter that starts a word, else the first free letter.
+std::vector<QString> WithMnemonics(const std::vector<QString>& texts) {
+  std::vector<QString> out;
+  QString used;
+  for (const QString& text : texts) {
+    const qsizetype amp = text.indexOf(QLatin1Char('&'));
+    if (amp >= 0 && amp + 1 < text.size()) used += text[amp + 1].toLower();
+  }
+  for (QString text : texts) {
+    if (text.contains(QLatin1Char('&'))) {
+      out.push_back(text);
+      continue;
+    }
+    qsizetype chosen = -1;
+    for (const bool wordStartsOnly : {true, false}) {
+      for (qsizetype i = 0; i < text.size() && chosen < 0; ++i) {
+        if (!text[i].isLetterOrNumber() || used.contains(text[i].toLower())) continue;
+        if (wordStartsOnly && i > 0 && !text[i - 1].isSpace()) continue;
+        chosen = i;
+      }
+      if (chosen >= 0) break;
+    }
+    if (chosen >= 0) {
+      used += text[chosen].toLower();
+      text.insert(chosen, QLatin1Char('&'));
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+// The box's standard buttons ("OK" and "Cancel" have none of their own) get mnemonics too.
+void GiveMnemonics(QMessageBox& box) {
+  const QList<QAbstractButton*> buttons = box.buttons();
+  std::vector<QString> texts;
+  for (QAbstractButton* button : buttons) texts.push_back(button->text());
+  const std::vector<QString> marked = WithMnemonics(texts);
+  for (qsizetype i = 0; i < buttons.size(); ++i) buttons[i]->setText(marked[static_cast<std::size_t>(i)]);
+}
+
 }  // namespace
 
 void SetMessageBoxResponder(std::function<int(const MessageBoxRequest&)> responder) {
@@ -82,7 +123,7 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
   QWidget* parent = WidgetOf(owner);
   QMessageBox box(parent ? parent->window() : nullptr);
   box.setWindowTitle(TitleText(caption));
-  box.setText(WithPathBreaks(DecodeBytes(text)));
+  box.setText(WithPathBreaks(DecodeMessage(text)));
   box.setTextFormat(Qt::PlainText);
   SetIcon(box, type);
   switch (type & 0x0F) {
@@ -106,6 +147,7 @@ int MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT
       box.setEscapeButton(QMessageBox::Ok);
       break;
   }
+  GiveMnemonics(box);
   switch (box.exec()) {
     case QMessageBox::Ok:
       return IDOK;
@@ -125,14 +167,17 @@ int ChooseButton(HWND owner, std::string_view text, std::string_view caption, UI
   QWidget* parent = WidgetOf(owner);
   QMessageBox box(parent ? parent->window() : nullptr);
   box.setWindowTitle(TitleText(caption));
-  box.setText(WithPathBreaks(DecodeBytes(text)));
+  box.setText(WithPathBreaks(DecodeMessage(text)));
   box.setTextFormat(Qt::PlainText);
   SetIcon(box, type);
   std::vector<QPushButton*> made;
+  std::vector<QString> decoded;
+  for (const std::string& button : buttons) decoded.push_back(DecodeBytes(button));
+  const std::vector<QString> texts = WithMnemonics(decoded);
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     // The escape answer takes the place the style gives a refusal; the others keep their order.
     const auto role = static_cast<int>(i) == escapeButton ? QMessageBox::RejectRole : QMessageBox::ActionRole;
-    made.push_back(box.addButton(DecodeBytes(buttons[i]), role));
+    made.push_back(box.addButton(texts[i], role));
   }
   const auto at = [&](int index) {
     return index >= 0 && index < static_cast<int>(made.size()) ? made[static_cast<std::size_t>(index)] : nullptr;

@@ -28,6 +28,15 @@ struct TControlTemplate {
   std::uint32_t style;
 };
 
+// How assistive technology names a control of a template: the static whose text labels it, or a name of its own,
+// and a description. Texts are the English source texts, translated where they are shown.
+struct TControlAccessTemplate {
+  int id;
+  const char* label = nullptr;  // the text of the static control that labels it
+  const char* name = nullptr;
+  const char* description = nullptr;
+};
+
 struct TDialogTemplate {
   int id;
   const char* className;
@@ -37,6 +46,7 @@ struct TDialogTemplate {
   int x, y, cx, cy;
   int menuId;
   std::span<const TControlTemplate> controls;
+  std::span<const TControlAccessTemplate> access = {};
 };
 
 struct TMenuItemTemplate {

@@ -44,7 +44,7 @@ void PendingStarts::Collect() {
     if (start.pending) {
       const int error = batch_->programs.Error(start.ticket);
       start.pending = false;
-      start.answer = error == 0 ? StartAnswer{kStarted, StartFailure::None} : SpawnAnswer(SpawnErrnoCode(error));
+      start.answer = error == 0 ? StartAnswer{kStarted, StartFailure::None} : SpawnErrnoAnswer(error);
       if (error == 0 && WantsWindowState(start.record.show))
         ApplyShowCommand(start.pid, start.record.show, start.startupId);
       start.record.result = start.answer.code;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include <array>
 #include <atomic>
@@ -187,6 +188,9 @@ unsigned SpawnErrorCode(const GError* error) {
     case G_SPAWN_ERROR_NOMEM:
     case G_SPAWN_ERROR_FORK:
       return kOutOfMemory;
+    case G_SPAWN_ERROR_MFILE:
+    case G_SPAWN_ERROR_NFILE:
+      return ERROR_TOO_MANY_OPEN_FILES;
     default:
       return ERROR_BAD_FORMAT;
   }
@@ -226,9 +230,18 @@ unsigned SpawnErrnoCode(int error) {
     case ENOMEM:
     case EAGAIN:
       return kOutOfMemory;
+    case EMFILE:
+    case ENFILE:
+      return ERROR_TOO_MANY_OPEN_FILES;
     default:
       return ERROR_BAD_FORMAT;
   }
+}
+
+StartAnswer SpawnErrnoAnswer(int error) {
+  // fork, clone and posix_spawn answer EAGAIN when the user runs as many processes as RLIMIT_NPROC allows.
+  if (error == EAGAIN) return {kOutOfMemory, StartFailure::TooManyProcesses};
+  return SpawnAnswer(SpawnErrnoCode(error));
 }
 
 }  // namespace shell_detail
@@ -236,8 +249,8 @@ unsigned SpawnErrnoCode(int error) {
 namespace {
 
 // As SpawnDetached, without waiting for the exec: the slot keeps what the child reads until then.
-unsigned IssueDetached(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-                       StrvPtr env, StartContext& ctx) {
+StartAnswer IssueDetached(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
+                          StrvPtr env, StartContext& ctx) {
   PendingStarts::Batch& batch = *ctx.batch;
   if (!batch.signalsRead) {
     batch.resetSignals = SignalsToReset();
@@ -254,19 +267,19 @@ unsigned IssueDetached(const std::string& program, const std::string& argv0, con
   slot.env = std::move(env);
   const int error = batch.programs.Issue(slot.program.c_str(), slot.argv.data(), slot.env.get(), batch.resetSignals,
                                          &slot.ticket, &slot.pid);
-  if (error != 0) return SpawnErrnoCode(error);
+  if (error != 0) return SpawnErrnoAnswer(error);
   // Reaped from the start, so that children ending while the batch goes on do not pile up as zombies (every
   // SIGCHLD handler of the process would look through them); an exec's failure comes through the batch's pipe.
   ReapWhenEnded(slot.pid);
   slot.pending = true;
   ctx.pid = slot.pid;
-  return kStarted;
+  return Answer(kStarted);
 }
 
 // `argv0` is the program's name as written; `program` the file that runs. The program gets a session of its own,
 // stdin on /dev/null, no descriptor beyond stderr, every signal at its default and none blocked.
-unsigned SpawnDetached(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
-                       StartContext& ctx) {
+StartAnswer SpawnDetached(const std::string& program, const std::string& argv0, const std::vector<std::string>& args,
+                          StartContext& ctx) {
   std::vector<gchar*> argv;
   argv.push_back(const_cast<gchar*>(argv0.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<gchar*>(a.c_str()));
@@ -283,10 +296,10 @@ unsigned SpawnDetached(const std::string& program, const std::string& argv0, con
   // program is our child until we end; the reaper collects it if it ends first.
   pid_t pid = -1;
   const int error = SpawnProgram(program.c_str(), argv.data(), env.get(), &pid);
-  if (error != 0) return SpawnErrnoCode(error);
+  if (error != 0) return SpawnErrnoAnswer(error);
   ReapWhenEnded(pid);
   ctx.pid = pid;
-  return kStarted;
+  return Answer(kStarted);
 }
 
 void RememberFirstPid(GDesktopAppInfo*, GPid pid, gpointer data) {
@@ -327,7 +340,12 @@ StartAnswer LaunchApp(GAppInfo* app, const std::vector<std::string>& uris, Start
   }
   if (!ok) {
     GErrorPtr error(raw);
-    if (error && error->domain == G_SPAWN_ERROR) return Answer(SpawnErrorCode(error.get()));
+    if (error && error->domain == G_SPAWN_ERROR) {
+      // GLib names the cause of a failed fork only in its message, which ends with the system's text for it.
+      if (error->code == G_SPAWN_ERROR_FORK && error->message && std::strstr(error->message, g_strerror(EAGAIN)))
+        return {kOutOfMemory, StartFailure::TooManyProcesses};
+      return Answer(SpawnErrorCode(error.get()));
+    }
     // GIO runs an application that needs a terminal inside the first terminal program of its own list that it
     // finds on PATH; when it finds none, it fails with an error of its own domain (G_IO_ERROR_FAILED, "Unable to
     // find terminal required for application") before anything is spawned.
@@ -466,14 +484,14 @@ StartAnswer OpenTarget(const char* operation, const std::string& file, const std
     case FileKind::Missing:
       return Answer(ERROR_FILE_NOT_FOUND);
     case FileKind::Denied:
-      return Answer(ERROR_ACCESS_DENIED);
+      return {ERROR_ACCESS_DENIED, StartFailure::PermissionDenied};
     case FileKind::Program: {
       std::vector<std::string> args;
       if (!IsBlank(parameters)) {
         const unsigned split = SplitCommandLine(parameters, &args);
         if (split < 32) return SplitAnswer(split);
       }
-      return SpawnAnswer(SpawnDetached(path, file, args, ctx));
+      return SpawnDetached(path, file, args, ctx);
     }
     case FileKind::Directory:
     case FileKind::NotNative:
@@ -499,10 +517,11 @@ StartAnswer RunCommandLine(const std::string& line, StartContext& ctx) {
     case FileKind::Missing:
       return Answer(ERROR_FILE_NOT_FOUND);
     case FileKind::Program:
-      return SpawnAnswer(SpawnDetached(path, program, args, ctx));
+      return SpawnDetached(path, program, args, ctx);
     case FileKind::NotNative:
       return {ERROR_BAD_FORMAT, StartFailure::NotExecutable};
     case FileKind::Denied:
+      return {ERROR_ACCESS_DENIED, StartFailure::PermissionDenied};
     case FileKind::Directory:
     case FileKind::NotExecutable:
     case FileKind::Other:
@@ -595,6 +614,8 @@ StartFailure FailureOfCode(unsigned code) {
       return StartFailure::NotExecutable;
     case kOutOfMemory:
       return StartFailure::OutOfMemory;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return StartFailure::TooManyOpenFiles;
     case ERROR_BAD_FORMAT:
       return StartFailure::UnreadableCommandLine;
     case SE_ERR_NOASSOC:

@@ -36,6 +36,9 @@ enum class StartFailure {
   NoAddressHandler,       // 31 for an address
   UnreadableCommandLine,  // 11 for a command line that cannot be split into words
   OutOfMemory,            // 8
+  TooManyProcesses,       // 8 for the user's process limit (RLIMIT_NPROC)
+  TooManyOpenFiles,       // 4
+  PermissionDenied,       // 5 for a file in a folder the user may not enter
   NoTerminal,             // 2 for an application that runs in a terminal (Terminal=true) when none is found
   Other,
 };

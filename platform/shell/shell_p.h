@@ -76,6 +76,9 @@ std::string CurrentDirectory();
 bool WantsWindowState(int show);
 std::string MakeStartupId();
 unsigned SpawnErrnoCode(int error);
+// The answer to a spawn that failed with `error`, from its own cause where the code alone would mislead: the
+// user's process limit and the limits on open files are no lack of memory and no fault of the program.
+StartAnswer SpawnErrnoAnswer(int error);
 StartAnswer Answer(unsigned code);
 // A program that was found but could not be executed is not executable, whatever the kernel said.
 StartAnswer SpawnAnswer(unsigned code);

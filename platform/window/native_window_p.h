@@ -8,6 +8,9 @@
 
 #include "platform/window/window.h"
 
+// A combo box's item texts in English, for the dialog's layout to measure in place of their translations.
+inline constexpr char kLayoutTextsProperty[] = "tarvoLayoutTexts";
+
 class TNativeWindow;
 
 struct TWindowRecord {

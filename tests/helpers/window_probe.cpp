@@ -7,6 +7,8 @@
 //   --show-when PATH         wait until PATH exists before making the window
 //   --startup-id-from PATH   the same, then take the startup id from PATH's contents, as a program that a later
 //                            start of it hands the start over to
+//   --restore-minimized N    show the window normal again the first N times it is minimised, as some window
+//                            managers (fvwm3) do a moment after iconifying a window
 // A DESKTOP_STARTUP_ID in the environment goes on the window as _NET_STARTUP_ID, as programs that follow the
 // startup-notification protocol do. It ends by itself after a minute, so a test that dies
 // leaves nothing behind for long.
@@ -18,6 +20,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
   bool startupIdOnLeader = false;
   QString showWhen;
   bool startupIdFromFile = false;
+  int restoreMinimized = 0;
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == "--id-file" && i + 1 < args.size()) {
       idFile = args[++i];
@@ -63,6 +67,8 @@ int main(int argc, char** argv) {
     } else if (args[i] == "--startup-id-from" && i + 1 < args.size()) {
       showWhen = args[++i];
       startupIdFromFile = true;
+    } else if (args[i] == "--restore-minimized" && i + 1 < args.size()) {
+      restoreMinimized = args[++i].toInt();
     } else if (args[i] == "--hidden") {
       hidden = true;
     } else if (args[i] == "--startup-id-on-leader") {
@@ -97,6 +103,16 @@ int main(int argc, char** argv) {
       !Xprop(startupIdHolder, {"-f", "_NET_STARTUP_ID", "8u", "-set", "_NET_STARTUP_ID", QString::fromUtf8(startupId)}))
     return 3;
   window.show();
+  if (restoreMinimized > 0 && window.windowHandle()) {
+    QObject::connect(window.windowHandle(), &QWindow::windowStateChanged, &window, [&](Qt::WindowState state) {
+      if (state != Qt::WindowMinimized || restoreMinimized == 0) return;
+      --restoreMinimized;
+      // As a client's own map request: the window manager takes an iconic window that maps itself back to normal.
+      QTimer::singleShot(0, &window, [id = window.winId()] {
+        QProcess::execute("xdotool", {"windowmap", QString::number(id)});
+      });
+    });
+  }
 
   if (!idFile.isEmpty()) {
     QSaveFile out(idFile);

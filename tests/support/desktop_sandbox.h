@@ -87,6 +87,7 @@ class DesktopSandbox {
     setenv("XDG_DATA_DIRS", SystemData().c_str(), 1);
     setenv("XDG_CONFIG_DIRS", (root_ / "system-config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
+    setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
     // No desktop session services: local files only, no portal.
     setenv("GIO_USE_VFS", "local", 1);
     setenv("GTK_USE_PORTAL", "0", 1);

@@ -66,6 +66,7 @@ inline QProcessEnvironment SandboxedLauncherEnvironment(const std::filesystem::p
   set("XDG_CONFIG_HOME", root / "config");
   set("XDG_DATA_HOME", root / "data");
   set("XDG_CACHE_HOME", root / "cache");
+  set("XDG_STATE_HOME", root / "state");
   set("XDG_DATA_DIRS", root / "system-data");
   set("XDG_RUNTIME_DIR", root / "runtime");
   set("TARVO_PROBE_LOG", probeLog);

@@ -26,6 +26,7 @@ class ScopedDesktop {
     Set("XDG_DATA_DIRS", root + "/system-data");
     Set("XDG_CONFIG_DIRS", root + "/system-config");
     Set("XDG_CACHE_HOME", root + "/cache");
+    Set("XDG_STATE_HOME", root + "/state");
     for (const char* folder : {"/home", "/config", "/data", "/system-data", "/system-config", "/cache"}) {
       QDir().mkpath(QString::fromStdString(root + folder));
     }

@@ -52,6 +52,11 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
 
   const std::string& Display() const { return display_; }
+  // The server goes away at once, as a display that is lost: its clients' connections break.
+  void Kill() {
+    server_.kill();
+    server_.waitForFinished();
+  }
 
   // xdotool's output, or nullopt when it failed (a search that finds nothing fails).
   std::optional<std::string> Xdotool(const QStringList& arguments) const {

@@ -46,6 +46,7 @@ inline QProcessEnvironment SessionEnvironment(const std::filesystem::path& root,
                                   {"XDG_CONFIG_HOME", "config"},
                                   {"XDG_DATA_HOME", "data"},
                                   {"XDG_CACHE_HOME", "cache"},
+                                  {"XDG_STATE_HOME", "state"},
                                   {"XDG_DATA_DIRS", "system-data"},
                                   {"XDG_RUNTIME_DIR", "runtime"}}) {
     env.insert(name, QString::fromStdString((root / sub).string()));

@@ -20,6 +20,7 @@
 #include "dialog/start_file_format.h"
 #include "launch/launch_entry.h"
 #include "platform/desktop/atomic_file.h"
+#include "platform/desktop/recovery_copy.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/shell/shell.h"
 #include "support/dialog_fixture.h"
@@ -365,7 +366,7 @@ TEST_F(StartFileTest, FailedSaveKeepsTheChangesAndTheProgramOpen) {
 
 // A disk too full for the save: the silent save of check marks at Exit, and Yes to saving a changed list, tell the
 // user and leave the file byte for byte as it was, for a list written in one piece and for one whose last part no
-// longer fits.
+// longer fits; the window stays open with the changes.
 TEST_F(StartFileTest, SaveOntoAFullDiskIsReportedAndKeepsTheFile) {
   const PrivateMounts here = EnterPrivateMounts();
   if (here.where == PrivateMounts::Unavailable) GTEST_SKIP() << here.why;
@@ -415,7 +416,7 @@ TEST_F(StartFileTest, SaveOntoAFullDiskIsReportedAndKeepsTheFile) {
                             "\n\nNo space left on device.\nThe file on disk was not changed.");
     const std::optional<std::string> after = ReadBytes(file);
     EXPECT_TRUE(after == old) << (after ? after->size() : 0) << " of " << old.size() << " bytes are left";
-    EXPECT_EQ(DialogClosed(), !c.changeList) << "a changed list stays open so that it is not lost";
+    EXPECT_FALSE(DialogClosed()) << "a failed save closed the window";
     fs::current_path(home_);
   }
 }
@@ -647,3 +648,77 @@ TEST_F(StartFileTest, StartFileWhoseNameIsNotUtf8OpensAndSavesUnderItsOwnName) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<fs::path> RecoveryCopies() {
+  std::vector<fs::path> copies;
+  std::error_code error;
+  const fs::path folder = fs::path(std::getenv("XDG_STATE_HOME")) / "tarvo";
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    copies.push_back(it->path());
+  return copies;
+}
+
+}  // namespace
+
+// The silent save of check marks at Exit that fails says so and keeps the window open with the marks.
+TEST_F(StartFileTest, FailedSilentSaveOfCheckMarksKeepsTheWindowOpen) {
+  const fs::path file = root_ / "doomed" / "list.STR";
+  WriteBytes(file, FormatStartFile(false, {EntryItem("/bin/a", "/", false), EntryItem("/bin/b", "/", false)}));
+  Start(file.string());
+  Command(CM_CHECKALL);
+  fs::current_path(root_);
+  fs::remove_all(root_ / "doomed");
+  Press(IDC_EXIT);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("Cannot save"), std::string::npos) << boxes[0].text;
+  EXPECT_FALSE(DialogClosed());
+  EXPECT_EQ(dialog->ChecksChanged, 1);
+}
+
+// At the end of the session nothing asks: changed marks are saved, but not over a file another program changed
+// since it was opened; they are kept in a recovery copy then, which the next open offers. Its answers: Later keeps
+// the copy, Discard removes it, Restore shows its list as unsaved changes.
+TEST_F(StartFileTest, SessionEndNeverWritesOverAnotherProgramsChange) {
+  const fs::path file = root_ / "shared.STR";
+  const std::string loaded = FormatStartFile(false, {EntryItem("/bin/a", "/", false), EntryItem("/bin/b", "/", false)});
+  const std::string theirs = loaded + "\r\n" + EntryItem("/bin/theirs", "/", false);
+  WriteBytes(file, loaded);
+  Start(file.string());
+  Command(CM_CHECKALL);
+  WriteBytes(file, theirs);
+  dialog->SendMessage(WM_ENDSESSION, TRUE, static_cast<LPARAM>(SessionEndCause::Signal));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(ReadBytes(file), theirs);
+  ASSERT_EQ(RecoveryCopies().size(), 1u);
+
+  for (const int answer : {2, 0}) {  // Ask later, then Restore
+    SCOPED_TRACE(answer);
+    boxes.clear();
+    answers.push_back(answer);
+    Start(file.string());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].buttons, (std::vector<std::string>{"&Restore", "&Discard", "Ask &later"}));
+    EXPECT_EQ(RecoveryCopies().size(), 1u);
+    EXPECT_EQ(dialog->ListChanged, answer == 0 ? 1 : 0);
+    EXPECT_EQ(dialog->ProgramList->GetCount(), answer == 0 ? 2 : 3);
+  }
+  boxes.clear();
+  answers.push_back(1);  // Discard
+  Start(file.string());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(RecoveryCopies().empty());
+}
+
+// A list that had no file when the session ended is offered when the program starts without one.
+TEST_F(StartFileTest, KeptListWithoutAFileIsOfferedAtAStartWithoutOne) {
+  ASSERT_TRUE(WriteRecoveryCopy("", FormatStartFile(false, {EntryItem("/bin/kept", "/", true)})).ok);
+  boxes.clear();
+  answers.push_back(0);  // Restore
+  StartProgram("");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("never saved"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(dialog->ProgramList->GetCount(), 1);
+  EXPECT_EQ(dialog->ListChanged, 1);
+}

@@ -169,8 +169,9 @@ TEST_F(LauncherTest, StartAllAsksToSaveFirst) {
   }
 }
 
-// With only check marks changed, "Start all" saves them without asking once; the close that follows the starts
-// does not try again when that save failed or its "Save as" was cancelled.
+// With only check marks changed, "Start all" saves them without asking once and starts the entries. Where that save
+// failed, the window stays open with the marks; where its "Save as" was cancelled, the close that follows the
+// starts does not ask again.
 TEST_F(LauncherTest, StartAllTriesTheSilentSaveOfCheckMarksOnce) {
   int saveDialogs = 0;
   SetFileDialogResponder([&saveDialogs](FileDialogKind kind, TOpenSaveDialog::TData&) {
@@ -202,7 +203,7 @@ TEST_F(LauncherTest, StartAllTriesTheSilentSaveOfCheckMarksOnce) {
     }
     EXPECT_EQ(saveDialogs, row.saveDialogs);
     EXPECT_EQ(OpenedCommands().size(), 1u);
-    EXPECT_TRUE(DialogClosed());
+    EXPECT_EQ(DialogClosed(), row.boxes == 0);
   }
   SetFileDialogResponder(nullptr);
   EXPECT_FALSE(fs::exists(root_ / "gone"));

@@ -315,7 +315,8 @@ TEST_P(StartFileOnXTest, FilesThatAreNoStartFilesNeitherCrashNorStart) {
 }
 
 // The first command typed into (Tab from "Start all" past "Exit" to its field), Exit asks to save; Yes saves
-// slowly. Killed half way, the old file is left whole; left alone, the new one is written whole.
+// slowly. Killed half way, the old file is left whole and nothing beside it; left alone, the new one is written
+// whole.
 TEST_P(StartFileOnXTest, SaveKilledHalfWayLeavesTheOldFileWhole) {
   std::vector<std::string> items;
   for (int i = 0; i < 100000; ++i) items.push_back(ProbeItem("entry-" + std::to_string(i), Work(), false));
@@ -345,6 +346,9 @@ TEST_P(StartFileOnXTest, SaveKilledHalfWayLeavesTheOldFileWhole) {
       ::kill(static_cast<pid_t>(program_->processId()), SIGKILL);
       program_->waitForFinished();
       EXPECT_TRUE(ReadBytes(file) == old) << "a killed save must not touch the file";
+      std::vector<fs::path> left;
+      for (const auto& entry : fs::directory_iterator(Work())) left.push_back(entry.path());
+      EXPECT_EQ(left, std::vector<fs::path>{file}) << "a killed save left something beside the file";
     } else {
       ASSERT_TRUE(Ended(60s));
       EXPECT_TRUE(ReadBytes(file) == rewritten);

@@ -1,4 +1,5 @@
 // A message box with buttons of its own texts, run for real and answered through its buttons and keys.
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -14,9 +15,13 @@ namespace {
 
 const std::vector<std::string> kButtons = {"Start all", "Always trust this file", "Don't start"};
 
+// A button's text as it reads, without its mnemonic mark.
+std::string Shown(const QAbstractButton* button) { return button->text().remove(QLatin1Char('&')).toStdString(); }
+
 struct Seen {
   std::string text, caption, defaultButton, escapeButton;
   std::vector<std::string> buttons;
+
   bool warningIcon = false;
 };
 
@@ -25,10 +30,12 @@ void Answer(Seen& seen, std::function<void(QMessageBox*)> act) {
   WhenModal<QMessageBox>([&seen, act](QMessageBox* box) {
     seen.text = box->text().toStdString();
     seen.caption = box->windowTitle().toStdString();
-    for (QAbstractButton* button : box->buttons()) seen.buttons.push_back(button->text().toStdString());
+    for (QAbstractButton* button : box->buttons()) {
+      seen.buttons.push_back(Shown(button));
+    }
     std::sort(seen.buttons.begin(), seen.buttons.end());
-    if (box->defaultButton()) seen.defaultButton = box->defaultButton()->text().toStdString();
-    if (box->escapeButton()) seen.escapeButton = box->escapeButton()->text().toStdString();
+    if (box->defaultButton()) seen.defaultButton = Shown(box->defaultButton());
+    if (box->escapeButton()) seen.escapeButton = Shown(box->escapeButton());
     seen.warningIcon = box->icon() == QMessageBox::Warning;
     act(box);
   });
@@ -42,7 +49,7 @@ TEST(ChooseButtonTest, ShowsTheTextsAsButtonsAndAnswersTheIndexOfTheOneChosen) {
     Seen seen;
     Answer(seen, [pressed](QMessageBox* box) {
       for (QAbstractButton* button : box->buttons()) {
-        if (button->text().toStdString() == kButtons[static_cast<std::size_t>(pressed)]) button->click();
+        if (Shown(button) == kButtons[static_cast<std::size_t>(pressed)]) button->click();
       }
     });
     EXPECT_EQ(ChooseButton(nullptr, "Start them?", "AutoRun", MB_ICONEXCLAMATION, kButtons, 2, 2), pressed);
@@ -61,6 +68,22 @@ TEST(ChooseButtonTest, EnterGivesTheDefaultAndEscapeTheEscapeButton) {
   EXPECT_EQ(ChooseButton(nullptr, "?", "AutoRun", MB_ICONEXCLAMATION, kButtons, 1, 2), 1);
   Answer(seen, [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
   EXPECT_EQ(ChooseButton(nullptr, "?", "AutoRun", MB_ICONEXCLAMATION, kButtons, 1, 2), 2);
+}
+
+TEST(ChooseButtonTest, EveryButtonHasAnAltKeyOfItsOwn) {
+  const std::vector<std::string> clashing = {"Start all", "Start once", "Always trust this file", "Don't start"};
+  std::vector<QKeySequence> keys;
+  WhenModal<QMessageBox>([&](QMessageBox* box) {
+    for (QAbstractButton* button : box->buttons()) keys.push_back(button->shortcut());
+    box->reject();
+  });
+  ChooseButton(nullptr, "?", "AutoRun", MB_ICONEXCLAMATION, clashing, 3, 3);
+  ASSERT_EQ(keys.size(), 4u);
+  for (const QKeySequence& key : keys) {
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_TRUE(key[0].keyboardModifiers() & Qt::AltModifier);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 1) << key.toString().toStdString();
+  }
 }
 
 TEST(ChooseButtonTest, TheResponderHearsTheButtonTexts) {

@@ -1,6 +1,7 @@
 // The real message box: a long path in its text wraps, so the box stays on the screen and shows the path whole.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -78,6 +79,42 @@ TEST(MessageBoxTest, LongPathsWrapAndShowWhole) {
   // A short path, and words that are not paths, are shown as they are.
   const std::string shortText = "Cannot open /tmp/Morning.STR.";
   EXPECT_EQ(ShowAndRead(shortText).text.toStdString(), shortText);
+}
+
+// A translated message holds letters beyond ASCII as UTF-8 and may name a path in Windows-1252: both read right.
+TEST(MessageBoxTest, TranslatedWordsAndAWindows1252PathReadTogether) {
+  const Shown shown = ShowAndRead(
+      "Die Startdatei kann nicht ge\xC3\xB6"
+      "ffnet werden:\n/tmp/Caf\xE9 \x80.str");
+  EXPECT_EQ(shown.text,
+            QString::fromUtf8("Die Startdatei kann nicht ge\u00f6ffnet werden:\n/tmp/Caf\u00e9 \u20ac.str"));
+  // Bytes that only look like UTF-8 in part stay Windows-1252 byte by byte.
+  EXPECT_EQ(ShowAndRead("\xC3 \xE2\x82 \xED\xA0\x80").text,
+            QString::fromUtf8("\u00c3 \u00e2\u201a \u00ed\u00a0\u20ac"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageBoxButtonsTest, EveryStandardButtonHasAMnemonic) {
+  for (const UINT type : {MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL}) {
+    SCOPED_TRACE(type);
+    QStringList letters;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+      for (QAbstractButton* button : box->buttons()) {
+        const qsizetype amp = button->text().indexOf(QLatin1Char('&'));
+        letters << (amp < 0 ? QString() : button->text().mid(amp + 1, 1).toLower());
+      }
+      box->reject();
+    });
+    MessageBox(nullptr, "?", "Warning", type);
+    ASSERT_FALSE(letters.isEmpty());
+    for (const QString& letter : letters) {
+      EXPECT_FALSE(letter.isEmpty());
+      EXPECT_EQ(letters.count(letter), 1);
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,3 +183,59 @@ TEST_F(ShellFixture, StartOutlivesTheLauncher) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `start` in a child process with `limit` lowered to what the child already uses, so the start meets that
+// very limit, and hands back the failure the child was told; root, whom RLIMIT_NPROC does not bind, takes a user
+// id of nobody's first.
+struct LimitCase {
+  const char* name;
+  int resource;
+  StartFailure failure;
+};
+
+StartFailure FailureUnderLimit(int resource, const std::string& probe) {
+  int report[2];
+  if (pipe(report) != 0) return StartFailure::None;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    rlimit lowered{};
+    if (resource == RLIMIT_NPROC) {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+      lowered = {0, 0};
+    } else {
+      // The lowest free descriptor is the number this process may have: none more can be opened.
+      const int free = dup(0);
+      close(free);
+      lowered = {static_cast<rlim_t>(free), static_cast<rlim_t>(free)};
+    }
+    if (setrlimit(resource, &lowered) != 0) _exit(3);
+    const StartAnswer answer = WinExecAnswer(probe.c_str(), SW_SHOWNORMAL);
+    const int failure = static_cast<int>(answer.failure);
+    _exit(write(report[1], &failure, sizeof failure) == sizeof failure ? 0 : 4);
+  }
+  close(report[1]);
+  int failure = -1;
+  const bool read_ok = read(report[0], &failure, sizeof failure) == sizeof failure;
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not set its limit: " << status;
+  return read_ok ? static_cast<StartFailure>(failure) : StartFailure::None;
+}
+
+}  // namespace
+
+TEST_F(ShellFixture, LimitsOfTheSystemAreNamedAsTheyAre) {
+  const LimitCase cases[] = {
+      {"processes of the user", RLIMIT_NPROC, StartFailure::TooManyProcesses},
+      {"open files", RLIMIT_NOFILE, StartFailure::TooManyOpenFiles},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A program any user may run, so that the user id taken for the process limit reaches it.
+    EXPECT_EQ(FailureUnderLimit(c.resource, "/bin/true"), c.failure);
+  }
+}

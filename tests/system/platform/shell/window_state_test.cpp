@@ -261,10 +261,11 @@ class ScopedEnv {
   EnvChanges saved_;
 };
 
-// A private X server, with openbox on it when asked.
+// A private X server, with a window manager on it when asked (openbox unless another is named).
 class XServer {
  public:
-  XServer(const std::string& home, bool withWindowManager, const std::vector<std::string>& serverArguments = {})
+  XServer(const std::string& home, bool withWindowManager, const std::vector<std::string>& serverArguments = {},
+          const std::vector<std::string>& windowManager = {"openbox", "--sm-disable"})
       : home_(home) {
     const XvfbStartLock lock;
     int fds[2];
@@ -291,7 +292,7 @@ class XServer {
     display_ = ":" + number.substr(0, number.find('\n'));
     if (!withWindowManager) return;
 
-    manager_ = Spawn({"openbox", "--sm-disable"}, ClientEnv(), home + "/openbox.log");
+    manager_ = Spawn(windowManager, ClientEnv(), home + "/openbox.log");
     if (!WaitFor([&] { return Xprop({"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") != std::string::npos; }))
       display_.clear();
   }
@@ -355,7 +356,7 @@ class WindowStateTest : public testing::Test {
     ASSERT_FALSE(HelperPath().empty()) << "tarvo-showstate is not built beside TARVO_PROGRAM";
     ASSERT_TRUE(home_.isValid());
     chmod(home_.path().toStdString().c_str(), 0700);
-    server_.emplace(home_.path().toStdString(), true, serverArguments_);
+    server_.emplace(home_.path().toStdString(), true, serverArguments_, windowManager_);
     ASSERT_TRUE(server_->Ready()) << server_->Log();
   }
 
@@ -419,7 +420,8 @@ class WindowStateTest : public testing::Test {
   }
 
   QTemporaryDir home_;
-  std::vector<std::string> serverArguments_;  // for Xvfb, set before SetUp
+  std::vector<std::string> serverArguments_;                              // for Xvfb, set before SetUp
+  std::vector<std::string> windowManager_ = {"openbox", "--sm-disable"};  // set before SetUp
   std::optional<XServer> server_;
   std::vector<pid_t> probes_;
 };
@@ -919,3 +921,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoHelperTest,
                          [](const testing::TestParamInfo<NoHelperCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A minimised window that its program shows again a moment later did not stay minimised: the helper asks once more,
+// and where the window comes back again, it says so and ends with status 4. Under openbox and under fvwm3, which
+// leaves _NET_WM_STATE_HIDDEN on a window it has shown again.
+struct KeptStateCase {
+  const char* name;
+  const char* windowManager;
+  int restores;  // times the program shows its minimised window again
+  int exitCode;
+  bool iconicAfter;
+};
+
+void PrintTo(const KeptStateCase& c, std::ostream* out) { *out << c.name; }
+
+class KeptStateTest : public WindowStateTest, public testing::WithParamInterface<KeptStateCase> {
+ protected:
+  void SetUp() override {
+    if (FindProgram(GetParam().windowManager).empty())
+      GTEST_SKIP() << GetParam().windowManager << " is not installed (Debian package of that name)";
+    windowManager_ = {GetParam().windowManager};
+    if (windowManager_[0] == "openbox") windowManager_.push_back("--sm-disable");
+    WindowStateTest::SetUp();
+  }
+};
+
+TEST_P(KeptStateTest, AStateCountsOnlyWhenItHolds) {
+  const KeptStateCase& c = GetParam();
+  const pid_t probe = StartProbe({"--restore-minimized", std::to_string(c.restores)});
+  ASSERT_GT(probe, 0);
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(WaitFor([&] { return StateOf(window).managed; }));
+  EnvChanges env = server_->ClientEnv();
+  env["TARVO_SHOWSTATE_TIMEOUT_MS"] = "10000";
+  const std::string errors = home_.path().toStdString() + "/helper.err";
+  const pid_t helper = Spawn({HelperPath(), std::to_string(probe), "6"}, env, errors);
+  ASSERT_GT(helper, 0);
+  EXPECT_EQ(WaitExit(helper), c.exitCode);
+  // The window manager's own word (WM_STATE), which fvwm3 keeps true where it leaves _NET_WM_STATE_HIDDEN behind.
+  EXPECT_EQ(server_->Xprop({"-id", window, "WM_STATE"}).find("window state: Iconic") != std::string::npos,
+            c.iconicAfter);
+  EXPECT_EQ(ReadFile(errors).find("did not stay minimized") != std::string::npos, c.exitCode == 4) << ReadFile(errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, KeptStateTest,
+                         testing::Values(KeptStateCase{"OpenboxKeeps", "openbox", 0, 0, true},
+                                         KeptStateCase{"OpenboxRestoredOnce", "openbox", 1, 0, true},
+                                         KeptStateCase{"OpenboxRestoredAlways", "openbox", 100, 4, false},
+                                         KeptStateCase{"Fvwm3Keeps", "fvwm3", 0, 0, true},
+                                         KeptStateCase{"Fvwm3RestoredOnce", "fvwm3", 1, 0, true},
+                                         KeptStateCase{"Fvwm3RestoredAlways", "fvwm3", 100, 4, false}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -2,9 +2,12 @@
 #include "support/file_bytes.h"
 #include "support/tiny_disk.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
@@ -268,3 +271,92 @@ TEST_F(AtomicFileTest, ReadOnlyFolderLeavesTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+std::uintmax_t InodeOf(const fs::path& file) {
+  struct stat info {};
+  EXPECT_EQ(stat(file.c_str(), &info), 0) << file;
+  return info.st_ino;
+}
+
+}  // namespace
+
+// A file with two names is written where it is, so both names see the new bytes, whatever their size now; the
+// copy of the old bytes beside it goes once the save is done. One left by a save that was cut short stops the next
+// save, with its name, rather than be overwritten.
+TEST_F(AtomicFileTest, HardLinkedFilesStayOneFile) {
+  const fs::path file = Dir() / "list.STR";
+  const fs::path other = Dir() / "other.STR";
+  WriteBytes(file, std::string(200 * 1024, 'o'));
+  fs::create_hard_link(file, other);
+  const std::uintmax_t inode = InodeOf(file);
+  for (const std::string& bytes : {std::string(300 * 1024, 'l'), std::string("short")}) {
+    SCOPED_TRACE(bytes.size());
+    const FileWriteResult written = WriteWholeFile(file.string(), bytes);
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_TRUE(ReadBytes(other) == bytes);
+    EXPECT_EQ(InodeOf(file), inode);
+    EXPECT_EQ(Names(Dir()), (std::vector<std::string>{"list.STR", "other.STR"}));
+  }
+
+  WriteBytes(Dir() / ".list.STR.tarvo-backup", "the old bytes of a save cut short");
+  const FileWriteResult refused = WriteWholeFile(file.string(), "new");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find((Dir() / ".list.STR.tarvo-backup").string()), std::string::npos) << refused.error;
+  EXPECT_EQ(ReadBytes(file), "short");
+  EXPECT_EQ(ReadBytes(Dir() / ".list.STR.tarvo-backup"), "the old bytes of a save cut short");
+}
+
+// A file without any write bit is not replaced, by root either; the reason is the one a normal user gets.
+TEST_F(AtomicFileTest, ReadOnlyFileStaysForEveryone) {
+  const fs::path file = Dir() / "list.STR";
+  WriteBytes(file, "old");
+  fs::permissions(file, fs::perms(0444));
+  const FileWriteResult written = WriteWholeFile(file.string(), "new");
+  EXPECT_FALSE(written.ok);
+  EXPECT_EQ(written.error, "Permission denied.");
+  EXPECT_EQ(ReadBytes(file), "old");
+  EXPECT_EQ(Names(Dir()), std::vector<std::string>{"list.STR"});
+}
+
+// Temporary files of ours that a killed save left go at the next save into their folder; one that a save in
+// progress holds stays, and so does a file of the user's that only looks alike.
+TEST_F(AtomicFileTest, LeftoversOfKilledSavesGoAtTheNextSave) {
+  WriteBytes(Dir() / ".list.STR.tarvo-save-0badf00d", std::string(100 * 1024, 'p'));
+  WriteBytes(Dir() / ".other.STR.tarvo-save-12345678", "partial");
+  WriteBytes(Dir() / ".held.STR.tarvo-save-87654321", "being written");
+  WriteBytes(Dir() / ".mine.tarvo-save-notours", "the user's");
+  const int held = open((Dir() / ".held.STR.tarvo-save-87654321").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  ASSERT_TRUE(WriteWholeFile((Dir() / "list.STR").string(), "new").ok);
+  close(held);
+  EXPECT_EQ(Names(Dir()),
+            (std::vector<std::string>{".held.STR.tarvo-save-87654321", ".mine.tarvo-save-notours", "list.STR"}));
+}
+
+// Another user who may write the file saves it where it is: a new file would be that user's own, with the owner's
+// access gone. Needs root, to be that other user for a moment.
+TEST_F(AtomicFileTest, AnotherUsersFileKeepsItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  fs::permissions(Dir(), fs::perms(0777));
+  const fs::path file = Dir() / "shared.STR";
+  WriteBytes(file, "old");
+  fs::permissions(file, fs::perms(0666));
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    _exit(WriteWholeFile(file.string(), "saved by nobody").ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(file), "saved by nobody");
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
+  EXPECT_EQ(info.st_mode & 07777, 0666u);
+  EXPECT_EQ(Names(Dir()), std::vector<std::string>{"shared.STR"});
+}
