@@ -1,7 +1,7 @@
 // The running program as a screen reader meets it: on a private X server with a private session bus and its
 // accessibility bus, the tree that AT-SPI gives python3-pyatspi holds the application "Tarvo", the list with each
 // entry and its check mark, and the named fields; F6 and Space from the keyboard change a mark that the tree then
-// shows.
+// shows, and a listener hears the mark change and the removal of an entry.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -29,6 +29,26 @@ namespace fs = std::filesystem;
 constexpr const char* kReader = R"PY(
 import sys, time
 import pyatspi
+
+if sys.argv[1] == "listen":
+    # Prints each event of the list's items as it comes, after READY; ends once one of each wanted kind came.
+    from gi.repository import GLib
+    wanted = set(sys.argv[2:])
+    def heard(event):
+        source = event.source
+        if source is None or source.getRole() != pyatspi.ROLE_LIST_ITEM and source.getRole() != pyatspi.ROLE_LIST:
+            return
+        kind = ":".join(event.type.split(":")[:3])
+        print("EVENT\t%s\t%s\t%d" % (kind, source.name, event.detail1), flush=True)
+        wanted.difference_update([w for w in wanted if kind.startswith(w)])
+        if not wanted:
+            pyatspi.Registry.stop()
+    for kind in ("object:state-changed:checked", "object:children-changed", "object:property-change:accessible-name"):
+        pyatspi.Registry.registerEventListener(heard, kind)
+    GLib.timeout_add(300, lambda: print("READY", flush=True) and False)
+    GLib.timeout_add_seconds(60, lambda: pyatspi.Registry.stop() and False)
+    pyatspi.Registry.start()
+    sys.exit(0 if not wanted else 1)
 
 expected = int(sys.argv[1])
 
@@ -169,6 +189,40 @@ TEST_F(CheckListAtSpiTest, AScreenReaderFindsEachEntryWithItsCheckMarkAndTheKeyb
     return after.size() >= 3 && after[2] == "ITEM\t/bin/false\tStart as: Normal\t1\t1";
   })) << (after.size() >= 3 ? after[2] : std::string("no tree"));
   EXPECT_EQ(after[1], "ITEM\t/usr/bin/true --first\tStart from folder: /tmp/, start as: Normal\t1\t0");
+}
+
+TEST_F(CheckListAtSpiTest, CheckingAndRemovingAnEntryAreAnnounced) {
+  const fs::path file = Root() / "set.STR";
+  std::ofstream(file, std::ios::binary) << FormatStartFile(
+      false, {EntryItem("/usr/bin/true", "/tmp/", true), EntryItem("/bin/false", "", false)});
+  Tarvo.setProcessEnvironment(Environment());
+  Tarvo.setWorkingDirectory(QString::fromStdString((Root() / "home").string()));
+  Tarvo.setProcessChannelMode(QProcess::ForwardedChannels);
+  Tarvo.start(QString::fromStdString(Program), {QString::fromStdString(file.string())});
+  ASSERT_TRUE(Tarvo.waitForStarted(5000));
+  const std::optional<std::string> window = Server->WaitForWindow("^Brennik Zentrova");
+  ASSERT_TRUE(window) << "the program's window did not appear";
+  ASSERT_GE(ReadTree(2).size(), 3u);  // a screen reader has read the list
+
+  QProcess listener;
+  listener.setProcessEnvironment(Environment());
+  listener.start("/usr/bin/python3", {QString::fromStdString((Root() / "reader.py").string()), "listen",
+                                      "object:state-changed:checked", "object:children-changed"});
+  std::string heard;
+  ASSERT_TRUE(WaitUntil([&] {
+    listener.waitForReadyRead(100);
+    heard += listener.readAllStandardOutput().toStdString();
+    return heard.find("READY") != std::string::npos || listener.state() != QProcess::Running;
+  }));
+  ASSERT_NE(heard.find("READY"), std::string::npos) << listener.readAllStandardError().toStdString();
+
+  // F6 to the list, Down to the second entry, Space checks it; Tab twice to Remove, Enter removes it.
+  ASSERT_TRUE(Server->Keys(*window, {"F6", "Down", "space", "Tab", "Tab", "Return"}));
+  ASSERT_TRUE(listener.waitForFinished(90000));
+  heard += listener.readAllStandardOutput().toStdString();
+  EXPECT_EQ(listener.exitCode(), 0) << heard;
+  EXPECT_NE(heard.find("EVENT\tobject:state-changed:checked\t/bin/false\t1"), std::string::npos) << heard;
+  EXPECT_NE(heard.find("EVENT\tobject:children-changed:remove\t"), std::string::npos) << heard;
 }
 
 }  // namespace

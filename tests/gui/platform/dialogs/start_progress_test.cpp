@@ -29,7 +29,9 @@ TEST(StartProgressWindowTest, EscapeCancelsTheWaitAsCancelDoes) {
     ASSERT_NE(window, nullptr);
     QTimer::singleShot(0, window, [window, escape] {
       if (escape) {
-        QTest::keyClick(window, Qt::Key_Escape);
+        // To the control that has the focus, as the user's key goes (Cancel, where the window gave it the focus).
+        QWidget* focus = window->focusWidget();
+        QTest::keyClick(focus ? focus : window->findChild<QPushButton*>(), Qt::Key_Escape);
       } else {
         QTest::mouseClick(window->findChild<QPushButton*>(), Qt::LeftButton);
       }
