@@ -69,7 +69,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       if (i + 2 < args.size()) {
         return {CommandLineAction::Mistake, "",
-                Substitute(Translate("CommandLine", "unexpected argument '%1' after '%2'"), {args[i + 2], "--run-hex HEX"})};
+                Substitute(Translate("CommandLine", "unexpected argument '%1' after '%2'"),
+                           {args[i + 2], "--run-hex HEX"})};
       }
       return {CommandLineAction::Run, *file, ""};
     }
