@@ -122,6 +122,8 @@ StartProgressWindow::StartProgressWindow(HWND owner, int total) : window_(std::m
     window_->owner = ownerWidget->window();
     window_->owner->hide();
   }
+  // Room for a line of some 48 characters, where the screen has it.
+  window_->step->setMinimumWidth(std::min(window_->fontMetrics().averageCharWidth() * 48, window_->LineWidthLimit()));
   window_->bar->setRange(0, total);
   window_->bar->setValue(0);
   if (QScreen* screen = window_->Screen()) window_->setScreen(screen);
