@@ -105,5 +105,5 @@ std::string UsageText() {
       "\n"
       "Exit status: 0 when all went well, 1 when a Start File could not be read or trusted or a start failed,\n"
       "2 for a mistake on the command line.\n"
-      "File > Start at login starts the open Start File with --run when you log in.\n");
+      "File > Start at login starts the open Start File with --run-hex when you log in.\n");
 }
