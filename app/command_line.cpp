@@ -5,6 +5,10 @@
 #include <string_view>
 #include <utility>
 
+#include "app/settings.h"
+
+const char kProgramVersion[] = TARVO_VERSION;
+
 namespace {
 
 // The bytes that `digits` (two hexadecimal digits a byte, either case) stand for; nothing for an empty or odd

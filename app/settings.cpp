@@ -8,8 +8,6 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/window/window.h"
 
-const char kProgramVersion[] = TARVO_VERSION;
-
 std::string VersionText;
 
 namespace {

@@ -4,8 +4,8 @@
  *
  *   measure_run PROGRAM [ARG ...]
  *
- * Prints "MS PEAK_KB OK" on standard output: milliseconds from the fork to the program's end, its ru_maxrss and
- * 1 when it ended with status 0. The program gets our stdin and stderr and /dev/null as stdout. */
+ * Prints "MS PEAK_KB OK FORK_NS" on standard output: milliseconds from the fork to the program's end, its ru_maxrss,
+ * 1 when it ended with status 0, and the moment of the fork on the monotonic clock in nanoseconds. The program gets our stdin and stderr and /dev/null as stdout. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
@@ -14,10 +14,10 @@
 #include <time.h>
 #include <unistd.h>
 
-static double Now(void) {
+static long long NowNs(void) {
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
-  return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
+  return (long long)t.tv_sec * 1000000000LL + (long long)t.tv_nsec;
 }
 
 int main(int argc, char** argv) {
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   }
   const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (devNull < 0) return 1;
-  const double start = Now();
+  const long long start = NowNs();
   const pid_t child = fork();
   if (child < 0) return 1;
   if (child == 0) {
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   int status = 0;
   struct rusage usage;
   if (wait4(child, &status, 0, &usage) != child) return 1;
-  const double took = Now() - start;
-  printf("%.4f %ld %d\n", took, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const double took = (double)(NowNs() - start) / 1e6;
+  printf("%.4f %ld %d %lld\n", took, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0, start);
   return 0;
 }

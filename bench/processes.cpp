@@ -121,7 +121,7 @@ RunResult RunToExit(const std::vector<std::string>& argv, const Environment& env
   std::istringstream figures(RunForOutput(measured, env, log, ran));
   long peakKb = 0;
   int ok = 0;
-  if (!ran || !(figures >> result.ms >> peakKb >> ok)) return result;
+  if (!ran || !(figures >> result.ms >> peakKb >> ok >> result.forkNs)) return result;
   result.peakMb = static_cast<double>(peakKb) / 1024.0;
   result.ok = ok == 1;
   return result;

@@ -12,9 +12,10 @@ using Environment = std::vector<std::string>;
 Environment WithChanges(const std::vector<std::string>& changes);
 
 struct RunResult {
-  bool ok = false;    // ended with status 0
-  double ms = 0;      // from the fork of the program to its end
-  double peakMb = 0;  // its peak resident set (ru_maxrss), its own alone
+  bool ok = false;       // ended with status 0
+  double ms = 0;         // from the fork of the program to its end
+  double peakMb = 0;     // its peak resident set (ru_maxrss), its own alone
+  long long forkNs = 0;  // the moment of the fork, on the monotonic clock
 };
 
 // Makes this process the subreaper of everything it starts, so that what a run leaves behind (the programs the

@@ -85,6 +85,15 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Records the file at `path` with `bytes` as trusted in the sandbox's trust record (its XDG_DATA_HOME, data/ beside
+// `dir`), as "Always trust this file" and tarvo --trust do.
+void RecordTrusted(const std::string& dir, const std::string& path, const std::string& bytes) {
+  const std::string record = (fs::path(dir).parent_path() / "data" / "tarvo" / "trusted-start-files").string();
+  if (const TrustChange trusted = RecordTrust(path, ContentHash(bytes), record); !trusted.ok) {
+    std::fprintf(stderr, "tarvo_bench: %s\n", trusted.error.c_str());
+  }
+}
+
 // An AutoRun Start File of `entries` entries, each /bin/true from `folder`, recorded as trusted in the sandbox's
 // trust record (its XDG_DATA_HOME, data/ beside `dir`) as the launcher's own save records one, so that it starts at
 // once.
@@ -99,10 +108,7 @@ std::string AutoRunFile(const std::string& dir, const std::string& name, int ent
   const std::string path = dir + "/" + name;
   const std::string bytes = FormatStartFile(true, items);
   WriteFile(path, bytes);
-  const std::string record = (fs::path(dir).parent_path() / "data" / "tarvo" / "trusted-start-files").string();
-  if (const TrustChange trusted = RecordTrust(path, ContentHash(bytes), record); !trusted.ok) {
-    std::fprintf(stderr, "tarvo_bench: %s\n", trusted.error.c_str());
-  }
+  RecordTrusted(dir, path, bytes);
   return path;
 }
 
@@ -140,6 +146,9 @@ std::pair<std::string, double> BigFile(const std::string& dir, const std::string
   const std::string path = dir + "/" + name;
   std::string bytes = FormatStartFile(true, std::vector<std::string>(count, line));
   WriteFile(path, bytes);
+  // Recorded as trusted, as a user's own AutoRun file is, so the run measures the file and the window, not the
+  // question (nor a count of the checked entries for it).
+  RecordTrusted(dir, path, bytes);
   return {path, static_cast<double>(bytes.size()) / (1024.0 * 1024.0)};
 }
 
@@ -149,7 +158,12 @@ struct Program {
   std::string key;
   std::vector<std::string> argv;
   int reps;
+  // Whether the run's start-up phases are traced (TARVO_STARTUP_TRACE) and kept as "<key>:<phase>" figures.
+  bool phases = false;
 };
+
+// The start-up phases the launcher notes, in their order.
+const char* const kPhases[] = {"main", "application", "window", "paint", "start"};
 
 struct ProgramFigures {
   std::map<std::string, std::vector<double>> ms;
@@ -159,9 +173,23 @@ struct ProgramFigures {
   double Mb(const std::string& key) const { return mb.count(key) ? Median(mb.at(key)) : NAN; }
 };
 
+// The phases of the trace at `path`, in ms from the fork: the first line of each.
+std::map<std::string, double> ReadPhases(const std::string& path, long long forkNs) {
+  std::map<std::string, double> phases;
+  std::ifstream in(path);
+  std::string phase;
+  long long ns = 0;
+  while (in >> phase >> ns) {
+    if (!phases.count(phase)) phases[phase] = static_cast<double>(ns - forkNs) / 1e6;
+  }
+  return phases;
+}
+
 ProgramFigures RunPrograms(const std::vector<Program>& programs, const Environment& env, const std::string& log,
-                           int reps, pid_t keep) {
+                           int reps, pid_t keep, const std::string& tracePath) {
   ProgramFigures figures;
+  Environment traced = env;
+  traced.push_back("TARVO_STARTUP_TRACE=" + tracePath);
   for (int r = 0; r < reps; ++r) {
     // Interleaved, and every other round backwards, so that a slow moment of the machine or a drift spreads over
     // all programs alike.
@@ -169,13 +197,17 @@ ProgramFigures RunPrograms(const std::vector<Program>& programs, const Environme
     if (r % 2) std::reverse(round.begin(), round.end());
     for (const Program& p : round) {
       if (r >= p.reps) continue;
-      const RunResult run = RunToExit(p.argv, env, log, keep);
+      if (p.phases) fs::remove(tracePath);
+      const RunResult run = RunToExit(p.argv, p.phases ? traced : env, log, keep);
       if (!run.ok) {
         ++figures.failures[p.key];
         continue;
       }
       figures.ms[p.key].push_back(run.ms);
       figures.mb[p.key].push_back(run.peakMb);
+      if (p.phases) {
+        for (const auto& [phase, ms] : ReadPhases(tracePath, run.forkNs)) figures.ms[p.key + ":" + phase].push_back(ms);
+      }
     }
   }
   return figures;
@@ -284,6 +316,9 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
       {"tarvo-20", "tarvo, 20 entries, Normal"},
       {"tarvo-20-min", "tarvo, 20 entries, Minimized"},
       {"tarvo-200", "tarvo, 200 entries"},
+      {"run-20", "tarvo --run, 20 entries (no window)"},
+      {"version", "tarvo --version"},
+      {"ls-version", "ls --version"},
   };
   const auto each = [&](const std::function<std::string(const ProgramFigures&)>& cell) {
     std::vector<std::string> cells;
@@ -301,6 +336,16 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
                 return Fixed(f.Ms(row.first));
               }));
   }
+  // Where the launcher's start-up goes: each phase of the 20-entry run in ms from exec (the median of each).
+  for (const char* phase : kPhases) {
+    static const std::map<std::string, std::string> labels = {{"main", "exec to main"},
+                                                              {"application", "application object made"},
+                                                              {"window", "window made and shown"},
+                                                              {"paint", "first paint"},
+                                                              {"start", "first start issued"}};
+    table.Row("tarvo 20 entries, at: " + labels.at(phase),
+              each([&](const ProgramFigures& f) { return Fixed(f.Ms(std::string("tarvo-20:") + phase)); }));
+  }
   table.Row("tarvo 20 entries / floor", each([&](const ProgramFigures& f) {
               const double ratio = f.Ms("tarvo-20") / f.Ms("floor");
               return Fixed(ratio, 2, "x") + table.Mark(ratio <= 1.3, ratio);
@@ -313,9 +358,9 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
             "<= 1 ms");
   table.Row("tarvo 20 entries / physical limit for 20", each([&](const ProgramFigures& f) {
               const double ratio = f.Ms("tarvo-20") / limit(f, 20);
-              return Fixed(ratio, 2, "x") + table.Mark(ratio <= 1.1, ratio);
+              return Fixed(ratio, 2, "x") + table.Mark(ratio <= 1.05, ratio);
             }),
-            "<= 1.10x");
+            "<= 1.05x");
   table.Row("each entry after the 20th, overlapped", each([&](const ProgramFigures& f) {
               const double perEntry = (f.Ms("tarvo-200") - f.Ms("tarvo-20")) / 180.0;
               return Fixed(perEntry, 3, " ms") + table.Mark(perEntry <= 0.15, perEntry);
@@ -328,6 +373,21 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
               return Fixed(ratio, 2, "x") + table.Mark(ratio <= 0.5, ratio);
             }),
             "<= 0.50x");
+  table.Row("--run 20 entries / C starter's 20 starts", each([&](const ProgramFigures& f) {
+              const double ratio = f.Ms("run-20") / f.Ms("c-20");
+              return Fixed(ratio, 2, "x") + table.Mark(ratio <= 1.5, ratio);
+            }),
+            "<= 1.50x");
+  table.Row("--run 20 entries / dex 20 entries", each([&](const ProgramFigures& f) {
+              const double ratio = f.Ms("run-20") / f.Ms("dex-20");
+              return Fixed(ratio, 2, "x") + table.Mark(ratio <= 0.15, ratio);
+            }),
+            "<= 0.15x");
+  table.Row("--version / ls --version", each([&](const ProgramFigures& f) {
+              const double ratio = f.Ms("version") / f.Ms("ls-version");
+              return Fixed(ratio, 2, "x") + table.Mark(ratio <= 2.0, ratio);
+            }),
+            "<= 2.00x");
   table.Row("20 Minimized - 20 Normal", each([&](const ProgramFigures& f) {
               const double more = f.Ms("tarvo-20-min") - f.Ms("tarvo-20");
               return Fixed(more, 1, " ms") + table.Mark(more <= 5.0, more);
@@ -344,6 +404,13 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
   table.Row("toolkit floor", each([&](const ProgramFigures& f) { return Fixed(f.Mb("floor")); }));
   table.Row("tarvo idle (AutoRun file without entries)",
             each([&](const ProgramFigures& f) { return Fixed(f.Mb("tarvo-0")); }));
+  table.Row("tarvo --run, 20 entries", each([&](const ProgramFigures& f) {
+              const double mb = f.Mb("run-20");
+              return Fixed(mb) + table.Mark(mb <= 5.0, mb);
+            }),
+            "<= 5 MB");
+  table.Row("tarvo --version", each([&](const ProgramFigures& f) { return Fixed(f.Mb("version")); }));
+  table.Row("ls --version", each([&](const ProgramFigures& f) { return Fixed(f.Mb("ls-version")); }));
   table.Row("tarvo with 100,000 entries", each([&](const ProgramFigures& f) { return Fixed(f.Mb("tarvo-100k")); }));
   table.Row("tarvo idle / floor", each([&](const ProgramFigures& f) {
               const double ratio = f.Mb("tarvo-0") / f.Mb("floor");
@@ -363,14 +430,21 @@ void PrintPrograms(Table& table, const std::vector<std::string>& platforms,
               }),
               "<= 1.00x");
     table.Row(name + ": exec to exit, Start all included (ms)",
-              each([&](const ProgramFigures& f) { return Fixed(f.Ms(key), 0); }),
-              key == "big-100" ? "window up < 1 s (this bounds it from above)" : "");
+              each([&](const ProgramFigures& f) { return Fixed(f.Ms(key), 0); }));
+    if (key == "big-100") {
+      table.Row(name + ": window up, exec to first paint (ms)", each([&](const ProgramFigures& f) {
+                  const double up = f.Ms(key + ":paint");
+                  return Fixed(up, 0) + table.Mark(up < 1000, up);
+                }),
+                "< 1000 ms");
+    }
   }
 }
 
 void PrintLists(Table& table, const ListFigures& lists) {
-  const std::vector<int> sizes = {1000, 10000, 100000};
-  table.Heading("List, in-process on the real dialog (ms [WM_DRAWITEM])", {"1,000", "10,000", "100,000", "100k/10k"});
+  const std::vector<int> sizes = {1000, 10000, 100000, 1000000};
+  table.Heading("List, in-process on the real dialog (ms [WM_DRAWITEM])",
+                {"1,000", "10,000", "100,000", "1,000,000", "100k/10k"});
   const std::vector<std::pair<std::string, std::string>> ops = {
       {"load", "load and show (LoadStartFile)"},
       {"checkall", "Check all"},
@@ -406,6 +480,11 @@ void PrintLists(Table& table, const ListFigures& lists) {
       add("100k < 2 s", t100k < 2000, t100k);
     }
     if (key == "load" || key == "save") add("100k < 300 ms", t100k < 300, t100k);
+    // At a million entries the bookkeeping of the whole list is at most half a microsecond an entry.
+    if (key == "checkall" || key == "uncheckall" || key == "startall") {
+      const double t1m = at(1000000).ms;
+      add("1M <= 500 ms", t1m <= 500, t1m);
+    }
     table.Row(label, cells, goal);
   }
 }
@@ -433,6 +512,9 @@ int WholeRun(const Options& options, const std::string& self) {
       "XDG_RUNTIME_DIR=" + root + "/runtime",
       "WAYLAND_DISPLAY",
       "DESKTOP_STARTUP_ID",
+      // No session bus: a socket that is not there fails at once. Without any address, every toolkit program on an
+      // X display would start a bus of its own (dbus-launch --autolaunch) that outlives the run.
+      "DBUS_SESSION_BUS_ADDRESS=unix:path=" + root + "/runtime/no-session-bus",
   };
 
   const int reps = options.quick ? 3 : options.reps;
@@ -447,11 +529,14 @@ int WholeRun(const Options& options, const std::string& self) {
   bigFileMb["big-250"] = big250.second;
   const std::vector<Program> programs = {
       {"floor", {TOOLKIT_FLOOR_PATH}, reps},
-      {"tarvo-0", {program, AutoRunFile(work, "empty.str", 0, work, "0", true)}, reps},
+      {"tarvo-0", {program, AutoRunFile(work, "empty.str", 0, work, "0", true)}, reps, true},
       {"tarvo-1", {program, AutoRunFile(work, "one.str", 1, work, "0", true)}, reps},
-      {"tarvo-20", {program, AutoRunFile(work, "twenty.str", 20, work, "0", true)}, reps},
+      {"tarvo-20", {program, AutoRunFile(work, "twenty.str", 20, work, "0", true)}, reps, true},
       {"tarvo-20-min", {program, AutoRunFile(work, "twenty-min.str", 20, work, "1", true)}, reps},
       {"tarvo-200", {program, AutoRunFile(work, "two-hundred.str", 200, work, "0", true)}, reps},
+      {"run-20", {program, "--run", work + "/twenty.str"}, reps},
+      {"version", {program, "--version"}, reps},
+      {"ls-version", {"/bin/ls", "--version"}, reps},
       // Unchecked, so that "Start all" runs through the whole list and starts nothing.
       {"tarvo-100k", {program, AutoRunFile(work, "hundred-thousand.str", 100000, work, "0", false)}, 3},
       {"c-0", {C_STARTER_PATH, "0"}, reps},
@@ -459,7 +544,7 @@ int WholeRun(const Options& options, const std::string& self) {
       {"c-20", {C_STARTER_PATH, "20"}, reps},
       {"c-200", {C_STARTER_PATH, "200"}, reps},
       {"dex-20", dexArgs, dexArgs.size() > 1 ? reps : 0},
-      {"big-100", {program, big100.first}, options.quick ? 1 : 3},
+      {"big-100", {program, big100.first}, options.quick ? 1 : 3, true},
       {"big-250", {program, big250.first}, options.quick ? 1 : 3},
       {"sh-1", {"/bin/sh", ShellScript(work, 1)}, reps},
       {"sh-20", {"/bin/sh", ShellScript(work, 20)}, reps},
@@ -490,7 +575,7 @@ int WholeRun(const Options& options, const std::string& self) {
       ok = false;
     }
     std::fprintf(stderr, "tarvo_bench: programs on %s ...\n", platform.c_str());
-    runs[platform] = RunPrograms(programs, env, log, reps, x.Pid());
+    runs[platform] = RunPrograms(programs, env, log, reps, x.Pid(), root + "/startup.trace");
   }
   x.Stop();
 
@@ -498,8 +583,8 @@ int WholeRun(const Options& options, const std::string& self) {
   if (options.lists) {
     std::fprintf(stderr, "tarvo_bench: list operations ...\n");
     const std::vector<std::pair<int, int>> sizes =
-        options.quick ? std::vector<std::pair<int, int>>{{1000, 3}, {10000, 3}, {100000, 1}}
-                      : std::vector<std::pair<int, int>>{{1000, 9}, {10000, 7}, {100000, 5}};
+        options.quick ? std::vector<std::pair<int, int>>{{1000, 3}, {10000, 3}, {100000, 1}, {1000000, 1}}
+                      : std::vector<std::pair<int, int>>{{1000, 9}, {10000, 7}, {100000, 5}, {1000000, 3}};
     std::vector<std::string> changes = sandbox;
     changes.insert(changes.end(), {"QT_QPA_PLATFORM=offscreen", "DISPLAY"});
     ok = RunListScales(self, sizes, WithChanges(changes), work, log, lists) && ok;
@@ -507,7 +592,7 @@ int WholeRun(const Options& options, const std::string& self) {
 
   std::printf("Tarvo benchmark on %s, %ld cores; Release build.\n", CpuModel().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("Medians: programs of %d runs each (100,000 entries: 3), list operations of %s runs.\n", reps,
-              options.quick ? "3/3/1" : "9/7/5 (edit: 21)");
+              options.quick ? "3/3/1/1" : "9/7/5/3 (edit: 21)");
   std::printf(
       "Private XDG sandbox (HOME, XDG_CONFIG_HOME, XDG_DATA_HOME ...), warmed by one first run: the .STR\n"
       "registration (update-mime-database) is not measured. Xvfb runs have no window manager.\n");

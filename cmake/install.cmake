@@ -1,6 +1,7 @@
-# Installation: the program and its readme.txt together in <prefix>/lib/tarvo/ (Help > ReadMe looks beside the
-# program), <prefix>/bin/tarvo linking to it, and the desktop entry, MIME package and icon that make Start Files open
-# in it, with the AppStream metainfo that describes it to software centres. A user install:
+# Installation: the program (its entry and the window part it loads) and its readme.txt together in
+# <prefix>/lib/tarvo/ (Help > ReadMe looks beside the program), <prefix>/bin/tarvo linking to the entry, and the
+# desktop entry, MIME package and icon that make Start Files open in it, with the AppStream metainfo that describes
+# it to software centres. A user install:
 # cmake --install <build> --prefix ~/.local; the uninstall target removes what the last install put in place.
 
 # The program writes the same MIME package and desktop entry when it registers itself at first start, so it gets
@@ -16,7 +17,8 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/resources/tarvo-mime.xml ${PROJECT_SOURCE_DIR}/resources/tarvo.desktop)
 target_include_directories(tarvo_platform_desktop PRIVATE ${TARVO_GENERATED_DIR})
 
-install(TARGETS tarvo RUNTIME DESTINATION lib/tarvo)
+# The entry program and the window part it loads, side by side.
+install(TARGETS tarvo tarvo_window RUNTIME DESTINATION lib/tarvo LIBRARY DESTINATION lib/tarvo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/readme.txt DESTINATION lib/tarvo)
 
 # A relative link, so the installed tree can be moved or staged with DESTDIR.

@@ -1,14 +1,8 @@
-// AutoRun of a Start File that the user has not said to trust: a question on a display, a refusal without one.
+// The texts of AutoRun for a Start File that the user has not said to trust, and the count of what it would start.
 #include "dialog/autorun_trust.h"
 
-#include <cstdio>
-
-#include "controls/qel_check_list.h"
-#include "dialog/tarvo_dialog.h"
 #include "launch/launch_entry.h"
-#include "platform/application/application.h"
 #include "platform/base/translation.h"
-#include "platform/dialogs/message_box.h"
 
 namespace {
 
@@ -41,8 +35,6 @@ constexpr char kNoticeTrust[] =
     TARVO_TRANSLATE_NOOP("AutoRunTrust", "tarvo: to trust it as it is now: tarvo --trust %1\n");
 constexpr char kNoticeRun[] =
     TARVO_TRANSLATE_NOOP("AutoRunTrust", "tarvo: to start its entries anyway: tarvo --run %1\n");
-constexpr char kCannotRecord[] = TARVO_TRANSLATE_NOOP(
-    "AutoRunTrust", "The Start File\n%1\ncannot be recorded as trusted.\n\n%2\nIts entries are started this time.");
 
 std::string Entries(int count) {
   return count == 1 ? Translate("AutoRunTrust", kOneEntry)
@@ -91,12 +83,14 @@ std::string FillPlaces(std::string_view text, const std::vector<std::string>& ar
 
 int CheckedItemCount(const std::vector<std::string>& items) {
   int count = 0;
-  LaunchEntry entry;
-  for (const std::string& item : items) {
-    SplitEntry(entry, item);
-    if (entry.Flags & EntryChecked) ++count;
-  }
+  for (const std::string& item : items) count += IsCheckedItem(item) ? 1 : 0;
   return count;
+}
+
+bool IsCheckedItem(std::string_view item) {
+  LaunchEntry entry;
+  SplitEntry(entry, item);
+  return (entry.Flags & EntryChecked) != 0;
 }
 
 bool CanAlwaysTrust(const StartFileJudgement& judgement) {
@@ -120,41 +114,4 @@ std::string UntrustedAutoRunNotice(const std::string& path, const StartFileJudge
                  : FillPlaces(Translate("AutoRunTrust", kNotice), {path, std::to_string(count), Reason(judgement)});
   if (CanAlwaysTrust(judgement)) text += FillPlaces(Translate("AutoRunTrust", kNoticeTrust), {ShellWord(path)});
   return text + FillPlaces(Translate("AutoRunTrust", kNoticeRun), {ShellWord(path)});
-}
-
-bool tarvoTDLGClient::MayAutoRun() {
-  if (IsTrusted(StartFileJudged.trust)) return true;
-  std::vector<std::string> items(static_cast<std::size_t>(std::max(ProgramList->GetCount(), 0)));
-  for (std::size_t i = 0; i < items.size(); ++i) ProgramList->GetString(items[i], static_cast<int>(i));
-  const int count = CheckedItemCount(items);
-  // Nothing would start, so nothing needs the user's word; the file ends the launcher as it always did.
-  if (count == 0) return true;
-
-  if (!CanShowMessageBoxes()) {
-    const std::string notice = UntrustedAutoRunNotice(StartFileName, StartFileJudged, count);
-    std::fwrite(notice.data(), 1, notice.size(), stderr);
-    if (TApplication* app = TApplication::Current()) app->SetExitCode(1);
-    // Nobody sees this window, so it does not wait for anyone.
-    CloseWindow(IDCANCEL);
-    return false;
-  }
-
-  const std::vector<std::string> buttons = UntrustedAutoRunButtons(StartFileJudged);
-  const int dontStart = static_cast<int>(buttons.size()) - 1;
-  const int chosen = ChooseButton(HWindow, UntrustedAutoRunQuestion(StartFileName, StartFileJudged, count),
-                                  Translate("AutoRunTrust", kUntrustedAutoRunCaption), MB_ICONEXCLAMATION, buttons,
-                                  dontStart, dontStart);
-  if (chosen == dontStart || chosen < 0 || chosen >= static_cast<int>(buttons.size())) return false;
-  if (static_cast<UntrustedAutoRunAnswer>(chosen) == UntrustedAutoRunAnswer::AlwaysTrust) {
-    AutoRunAllowed = true;
-    // The bytes the list shows, as they were read: a change made since is not what the user approved.
-    const TrustChange recorded = RecordTrust(StartFileJudged.path, StartFileJudged.hash);
-    if (recorded.ok) {
-      StartFileJudged.trust = StartFileTrust::Recorded;
-    } else {
-      MessageBox(FillPlaces(Translate("AutoRunTrust", kCannotRecord), {StartFileName, recorded.error}),
-                 Translate("AutoRunTrust", kUntrustedAutoRunCaption), MB_OK | MB_ICONEXCLAMATION);
-    }
-  }
-  return true;
 }

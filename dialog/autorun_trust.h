@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/translation.h"
@@ -13,6 +14,8 @@ enum class UntrustedAutoRunAnswer { StartAll, AlwaysTrust, DontStart };
 
 // The checked entries among the item texts: those AutoRun would start.
 int CheckedItemCount(const std::vector<std::string>& items);
+// Whether one item text is checked.
+bool IsCheckedItem(std::string_view item);
 
 // Whether "Always trust this file" can record the file: its path is known and the trust record can be written.
 bool CanAlwaysTrust(const StartFileJudgement& judgement);

@@ -12,6 +12,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/drawing/gdi.h"
 #include "platform/shell/shell.h"
+#include "platform/shell/startup_trace.h"
 
 const TResponseEntry tarvoTDLGClient::Responses[] = {
     ::EvCtlColor<&tarvoTDLGClient::EvCtlColor>(),
@@ -123,6 +124,7 @@ HBRUSH tarvoTDLGClient::EvCtlColor(HDC dc, HWND, uint ctlType) {
 
 void tarvoTDLGClient::EvNCPaint() {
   DefaultProcessing();
+  if (FirstNcPaint == 1) NoteStartupPhase("paint");
   if (FirstNcPaint == 1 && AutoRunPending == 1) {
     AutoRunPending = 0;
     // A trusted file starts at once, before the dialog is even painted; the question about any other comes once

@@ -36,15 +36,22 @@ std::string FieldText(HWND dialog, int editId, std::size_t capacity) {
   return text;
 }
 
+// Every item's check mark set or cleared in one pass over the list, as marking each in turn would leave it: an item
+// that already reads as asked keeps its bytes, any other gets its flags field rewritten. The list is drawn once,
+// and the fields show the selected entry afterwards.
 void SetAllChecked(tarvoTDLGClient& dialog, bool checked) {
   TQelCheckList& list = *dialog.ProgramList;
-  const int remembered = list.GetSelIndex();
-  list.SetSelIndex(0);
-  for (int i = 0; i < list.GetCount(); ++i) {
-    list.SetSelIndex(i);
-    dialog.SetSelectedChecked(checked);
-  }
-  list.SetSelIndex(remembered);
+  if (list.GetCount() <= 0) return;
+  dialog.ChecksChanged = 1;
+  LaunchEntry entry;
+  entry.EntrySeparator = dialog.CurrentEntry.EntrySeparator;
+  list.RewriteStrings([&](std::string_view item, std::string& text) {
+    SplitEntry(entry, item);
+    const std::int32_t flags = checked ? entry.Flags | EntryChecked : entry.Flags & ~EntryChecked;
+    if (flags == entry.Flags) return false;
+    text = ReplaceEntryField(item, EntryField::Flags, std::to_string(flags), entry.EntrySeparator);
+    return true;
+  });
   dialog.ShowSelectedEntry();
 }
 

@@ -39,10 +39,22 @@ StartOutcome StartEntry(const LaunchEntry& entry, HWND owner) {
   return BothCalls(opened, WinExecAnswer(entry.Command.c_str(), show));
 }
 
-IssuedEntryStart IssueEntryStart(const LaunchEntry& entry, HWND owner, PendingStarts& batch) {
+IssuedEntryStart IssueEntryStart(const LaunchEntry& entry, HWND owner, PendingStarts& batch,
+                                 std::string* enteredFolder) {
   IssuedEntryStart issued{entry, std::nullopt, std::nullopt};
   if (entry.Command.empty()) return issued;
-  EnterStartFolder(entry);
+  if (!enteredFolder) {
+    EnterStartFolder(entry);
+  } else if (entry.Folder.empty() || entry.Folder.front() != '/' || entry.Folder != *enteredFolder) {
+    // Only an absolute folder entered as it is written stays the same place for the next entry; a relative one
+    // is taken from wherever the last start left the program.
+    if (SetCurrentDirectory(entry.Folder)) {
+      *enteredFolder = entry.Folder.front() == '/' ? entry.Folder : std::string();
+    } else {
+      enteredFolder->clear();
+      SetCurrentDirectory(FolderOfPath(entry.Command));
+    }
+  }
   const int show = ShowCommandForShowMode(entry.ShowMode);
   issued.opened = batch.ShellExecute(owner, entry.Command.c_str(), entry.Folder.c_str(), show);
   if (!issued.opened->pending && issued.opened->answer.code < 32)

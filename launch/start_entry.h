@@ -36,7 +36,11 @@ struct IssuedEntryStart {
 };
 
 // StartEntry in a batch: the same folder and the same calls, but a program started directly is not waited for.
-IssuedEntryStart IssueEntryStart(const LaunchEntry& entry, HWND owner, PendingStarts& batch);
+// `enteredFolder`, when given, is the absolute folder that an earlier start of the same batch entered a moment
+// ago: an entry of that very folder starts from there without entering it again, and the folder this start entered
+// is put back into it ("" when it is not one to rely on).
+IssuedEntryStart IssueEntryStart(const LaunchEntry& entry, HWND owner, PendingStarts& batch,
+                                 std::string* enteredFolder = nullptr);
 
 // The outcome of an issued start once its batch has been collected. A direct start whose exec failed is completed
 // here as StartEntry would have done it: the command line runs with WinExec, from the entry's folder again. Returns

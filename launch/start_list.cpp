@@ -3,8 +3,11 @@
 
 #include <cstdio>
 
+#include "platform/shell/startup_trace.h"
+
 void EntryStartBatch::Issue(const LaunchEntry& entry, HWND owner) {
-  Issued.push_back(IssueEntryStart(entry, owner, Batch));
+  if (Issued.empty()) NoteStartupPhase("start");
+  Issued.push_back(IssueEntryStart(entry, owner, Batch, &EnteredFolder));
 }
 
 std::vector<FailedStart> EntryStartBatch::Collect() {
@@ -26,6 +29,8 @@ std::vector<FailedStart> EntryStartBatch::Collect() {
       }
     }
   }
+  // Completions may have entered other folders: the next start enters its own again.
+  EnteredFolder.clear();
   return failed;
 }
 

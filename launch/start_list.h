@@ -32,6 +32,8 @@ class EntryStartBatch {
   PendingStarts Batch;
   std::vector<IssuedEntryStart> Issued;
   std::size_t Completed = 0;
+  // The absolute folder the latest start entered, so that a run of entries of one folder enters it once.
+  std::string EnteredFolder;
 };
 
 // Splits each item text in turn into `entry` and starts it when it is checked, in list order, with no wait between

@@ -49,8 +49,12 @@ bool Checked(const LaunchEntry& entry) { return (entry.Flags & EntryChecked) != 
 bool ItemHoldsStartOptions(std::string_view item, char separator) {
   LaunchEntry entry;
   entry.EntrySeparator = separator;
-  SplitEntry(entry, item);
-  return Checked(entry) && !entry.Command.empty() && EntryOptionsOf(entry.Flags).Any();
+  return ItemHoldsStartOptions(item, entry);
+}
+
+bool ItemHoldsStartOptions(std::string_view item, LaunchEntry& scratch) {
+  SplitEntry(scratch, item);
+  return Checked(scratch) && !scratch.Command.empty() && EntryOptionsOf(scratch.Flags).Any();
 }
 
 bool ItemsHoldStartOptions(const std::vector<std::string>& items, char separator) {

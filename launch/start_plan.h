@@ -39,6 +39,8 @@ struct StartRun {
 // Whether a checked item of the list carries a start option; a run without any starts them all at once.
 bool ItemsHoldStartOptions(const std::vector<std::string>& items, char separator = kEntrySeparator);
 bool ItemHoldsStartOptions(std::string_view item, char separator = kEntrySeparator);
+// The same, split into `scratch` (its separator used), whose strings are reused from item to item.
+bool ItemHoldsStartOptions(std::string_view item, LaunchEntry& scratch);
 
 // Starts the checked items in list order with their options; `beforeItem` as for StartCheckedItems. A cancelled
 // wait ends the run: the entries left are not started, and that is no failure.

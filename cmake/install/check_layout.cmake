@@ -11,8 +11,8 @@ if(NOT result EQUAL 0)
 endif()
 
 set(failures "")
-set(expected lib/tarvo/tarvo lib/tarvo/tarvo-showstate lib/tarvo/readme.txt lib/tarvo/translations/tarvo_de.qm
-             lib/tarvo/translations/tarvo_fr.qm share/applications/tarvo.desktop
+set(expected lib/tarvo/tarvo lib/tarvo/libtarvo-window.so lib/tarvo/tarvo-showstate lib/tarvo/readme.txt
+             lib/tarvo/translations/tarvo_de.qm lib/tarvo/translations/tarvo_fr.qm share/applications/tarvo.desktop
              share/mime/packages/tarvo.xml share/metainfo/org.tarvo.tarvo.metainfo.xml
              share/icons/hicolor/scalable/apps/tarvo.svg
              share/icons/hicolor/scalable/mimetypes/application-x-tarvo-startfile.svg share/man/man1/tarvo.1.gz

@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "platform/application/deferred_icons_p.h"
-#include "platform/application/display.h"
 #include "platform/application/session_end_p.h"
 #include "platform/desktop/translation.h"
 #include "platform/drawing/text_codec_p.h"
+#include "platform/shell/display.h"
+#include "platform/shell/startup_trace.h"
 
 namespace {
 
@@ -86,7 +87,6 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
     Qt->argv.push_back(nullptr);
     Qt->app = std::make_unique<QApplication>(Qt->argc, Qt->argv.data());
   }
-  ReleaseDisplayProbe();
   // Qt's own buttons and dialogs (Yes, No, the file dialog) in the language of ours.
   InstallTranslations();
   if (static bool filtering = false; !filtering) {
@@ -107,6 +107,7 @@ TApplication::TApplication(const char* name) : Name(name ? name : ""), Qt(std::m
   if (QStyle* chosen = QApplication::style(); !dynamic_cast<DeferredIconStyle*>(chosen))
     QApplication::setStyle(new DeferredIconStyle(QStyleFactory::create(chosen->name())));
   gCurrent = this;
+  NoteStartupPhase("application");
 }
 
 TApplication::~TApplication() {
@@ -129,6 +130,7 @@ bool TApplication::Start() {
   InitMainWindow();
   if (!MainWindow || !MainWindow->Create()) return false;
   MainWindow->Show(nCmdShow);
+  NoteStartupPhase("window");
   return true;
 }
 

@@ -1,31 +1,23 @@
-// The process entry: answers the options that need no window, then hands the program's full path and its
-// arguments to OwlMain.
-#include <cstdlib>
+// The window part's entry, called by the entry program once it has answered what needs no window and chosen the
+// display: hands the program's full path and its arguments to OwlMain.
 #include <string>
-#include <vector>
 
 #include "platform/application/application.h"
 #include "platform/desktop/translation.h"
 #include "platform/drawing/font_warmup_p.h"
-#include "platform/shell/self_path.h"
+#include "platform/shell/display.h"
+#include "platform/shell/window_part.h"
 
 int OwlMain(int argc, char* argv[]);
-int OwlOptions(int argc, char* argv[]);
 
-int main(int argc, char* argv[]) {
-  // Argument 0 is the program's resolved full path, whatever name it was started by.
-  std::string self = SelfPath();
-  // The translations lie beside the program, in the build folder as where it is installed; the options answered
-  // without a window speak the user's language too.
-  LoadTranslations(TranslationsFolder(self.substr(0, self.rfind('/') + 1)));
-  // Before any set-up, so they are quick and need no display.
-  if (const int status = OwlOptions(argc, argv); status >= 0) return status;
+extern "C" __attribute__((visibility("default"))) int tarvo_window_main(int argc, char** argv, const char* platform) {
+  static_assert(sizeof kWindowPartEntry == sizeof "tarvo_window_main");
   StartFontWarmUp();
-  if (self.empty()) self = argc > 0 && argv[0] ? argv[0] : "tarvo";
-  std::vector<char*> args(argv, argv + argc);
-  if (args.empty()) args.push_back(nullptr);
-  args[0] = self.data();
-  args.push_back(nullptr);
-  SetProcessArguments(argc > 0 ? argc : 1, args.data());
-  return OwlMain(argc > 0 ? argc : 1, args.data());
+  // The translations lie beside the program, in the build folder as where it is installed: ours for Translate in
+  // this part, and Qt's for its own buttons and dialogs.
+  const std::string self = argc > 0 && argv[0] ? argv[0] : "";
+  LoadTranslations(TranslationsFolder(self.substr(0, self.rfind('/') + 1)));
+  UsePlatform(platform ? platform : "");
+  SetProcessArguments(argc, argv);
+  return OwlMain(argc, argv);
 }

@@ -1,5 +1,7 @@
 #include "platform/controls/controls.h"
 
+#include "platform/controls/list_box_window_p.h"
+
 #include "platform/dialogs/message_box.h"
 #include "platform/drawing/gdi.h"
 #include "platform/drawing/text_codec_p.h"
@@ -54,6 +56,14 @@ std::string TListBox::GetString(int index) {
 
 int TListBox::GetStringLen(int index) {
   return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index)));
+}
+
+void TListBox::VisitStrings(const std::function<void(std::string_view)>& visit) {
+  SendMessage(LB_VISITSTRINGS, 0, reinterpret_cast<LPARAM>(&visit));
+}
+
+int TListBox::RewriteStrings(const std::function<bool(std::string_view, std::string&)>& rewrite) {
+  return static_cast<int>(SendMessage(LB_REWRITESTRINGS, 0, reinterpret_cast<LPARAM>(&rewrite)));
 }
 
 int TListBox::GetSelString(std::string& text, int maxChars) {

@@ -1,6 +1,7 @@
 // Control objects bound to the controls of a dialog template.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,11 @@ class TListBox : public TControl {
   int GetString(std::string& text, int index);
   std::string GetString(int index);
   int GetStringLen(int index);
+  // Calls `visit` with each item's text in list order, read in place (valid during the call only).
+  void VisitStrings(const std::function<void(std::string_view)>& visit);
+  // Calls `rewrite` with each item's text in list order; where it returns true, the item takes the text it put into
+  // the string. The selection stays and the list is drawn again once, after the last. Returns the items changed.
+  int RewriteStrings(const std::function<bool(std::string_view, std::string&)>& rewrite);
   // The selected item's text cut to maxChars - 1 bytes; returns its length, or LB_ERR with nothing selected.
   int GetSelString(std::string& text, int maxChars);
   int AddString(std::string_view text);

@@ -127,6 +127,13 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow, public T
         *text = Items.At(static_cast<std::size_t>(index));
         return static_cast<LRESULT>(text->size());
       }
+      case LB_VISITSTRINGS: {
+        const ListBoxVisit& visit = *reinterpret_cast<const ListBoxVisit*>(lParam);
+        for (std::size_t i = 0; i < Items.Size(); ++i) visit(Items.At(i));
+        return Count();
+      }
+      case LB_REWRITESTRINGS:
+        return Rewrite(*reinterpret_cast<const ListBoxRewrite*>(lParam));
       case LB_GETTEXTLEN: {
         const int index = static_cast<int>(wParam);
         if (!Valid(index)) return LB_ERR;
@@ -413,6 +420,21 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow, public T
     Top = std::clamp(Top, 0, MaxTop());
     ItemsChanged(index);
     return Count();
+  }
+
+  // Each item that `rewrite` changes takes its new text in its place: the selection, caret and scroll position stay,
+  // and the list is drawn again once. Returns how many items changed.
+  LRESULT Rewrite(const ListBoxRewrite& rewrite) {
+    LRESULT changed = 0;
+    std::string text;
+    for (std::size_t i = 0; i < Items.Size(); ++i) {
+      if (!rewrite(Items.At(i), text)) continue;
+      Items.Erase(i);
+      Items.Insert(i, text);
+      ++changed;
+    }
+    if (changed > 0) ItemsChanged(0);
+    return changed;
   }
 
   void Reset() {

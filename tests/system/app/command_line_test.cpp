@@ -44,13 +44,13 @@ class CommandLineTest : public testing::Test {
 
   std::string Path(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
 
-  Outcome Run(const std::vector<std::string>& args) {
+  Outcome Run(const std::vector<std::string>& args, const std::string& program = std::getenv("TARVO_PROGRAM")) {
     QProcess p;
     p.setProcessEnvironment(env_);
     p.setWorkingDirectory(home_.path());
     QStringList list;
     for (const std::string& a : args) list << QString::fromStdString(a);
-    p.start(QString::fromStdString(std::getenv("TARVO_PROGRAM")), list);
+    p.start(QString::fromStdString(program), list);
     if (!p.waitForFinished(20000)) {
       p.kill();
       p.waitForFinished(3000);
@@ -130,6 +130,50 @@ TEST_F(CommandLineTest, EachArgumentListPrintsAndEndsAsItShould) {
   std::vector<std::string> started;
   for (const ProbeRun& run : ProbeRuns(3)) started.push_back(run.args.empty() ? "" : run.args.back());
   EXPECT_EQ(started, (std::vector<std::string>{"good", "after", "dashed"}));
+}
+
+// What is answered without a window needs nothing of the window part: the entry program copied alone into a folder
+// answers all of it (--trust included), and says so when a window is asked for after all.
+TEST_F(CommandLineTest, AnswersWithoutAWindowNeedNoWindowPart) {
+  std::filesystem::create_directories(Path("alone"));
+  const std::string alone = Path("alone/tarvo");
+  std::filesystem::copy_file(std::getenv("TARVO_PROGRAM"), alone);
+  std::ofstream(Path("good.STR"), std::ios::binary) << Entry(ProbePath() + " alone", "", "4194304");
+  const std::string usageHint = kUsageHint;
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--help"}, UsageText(), "", 0},
+      {{"--version"}, "tarvo 1.2\n", "", 0},
+      {{"--bogus"}, "", "tarvo: unknown option '--bogus'\n" + usageHint, 2},
+      {{"--run", Path("good.STR")}, "", "", 0},
+      {{"--trust", Path("good.STR")}, "tarvo: trusted " + Path("good.STR") + " as it is now\n", "", 0},
+      {{Path("good.STR")},
+       "",
+       "tarvo: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n"
+       "tarvo: to start its checked entries without a window: tarvo --run " +
+           Path("good.STR") + "\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    const Outcome got = Run(c.args, alone);
+    EXPECT_EQ(got.out, c.out) << c.args.front();
+    EXPECT_EQ(got.err, c.err) << c.args.front();
+    EXPECT_EQ(got.status, c.status) << c.args.front();
+  }
+  std::vector<std::string> started;
+  for (const ProbeRun& run : ProbeRuns(1)) started.push_back(run.args.empty() ? "" : run.args.back());
+  EXPECT_EQ(started, (std::vector<std::string>{"alone"}));
+
+  env_.insert("QT_QPA_PLATFORM", "offscreen");
+  const Outcome window = Run({}, alone);
+  EXPECT_EQ(window.status, 1);
+  EXPECT_TRUE(window.err.starts_with("tarvo: cannot load the window part of the program: ")) << window.err;
+  EXPECT_NE(window.err.find("libtarvo-window.so"), std::string::npos) << window.err;
 }
 
 // As "Start all" starts them: the checked entries only, in list order, each from its start folder (a relative one

@@ -1,21 +1,22 @@
-#include "platform/application/display.h"
+#include "platform/shell/display.h"
+
 #include "platform/base/translation.h"
 
+#include <dirent.h>
+#include <netdb.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QDir>
-#include <QLibraryInfo>
-#include <QStringList>
-#include <QtGlobal>
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 #include <utility>
-
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -23,11 +24,9 @@ namespace {
 constexpr std::chrono::milliseconds kRetryPauses[] = {std::chrono::milliseconds(40), std::chrono::milliseconds(80),
                                                       std::chrono::milliseconds(120), std::chrono::milliseconds(160)};
 
-xcb_connection_t* gProbe = nullptr;
-
 std::string Variable(const char* name) {
-  const QByteArray value = qgetenv(name);
-  return std::string(value.constData(), static_cast<std::size_t>(value.size()));
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
 }
 
 template <class Attempt>
@@ -40,21 +39,100 @@ bool WithRetries(Attempt&& attempt) {
   return false;
 }
 
+// Where an X11 display name ([protocol/][host]:number[.screen], or a socket path) says the server listens.
+struct X11Address {
+  bool valid = false;
+  // A local server: its socket path (the abstract socket of that name is tried first, as the X libraries do).
+  std::string socket;
+  // A server on another host: its name and TCP port.
+  std::string host;
+  std::string port;
+};
+
+X11Address ParseX11Display(const std::string& name) {
+  X11Address address;
+  if (!name.empty() && name.front() == '/') {
+    // A socket path (as a launch daemon hands out), with or without ":number[.screen]" after it.
+    address.socket = name;
+    const std::size_t colon = name.rfind(':');
+    if (colon != std::string::npos && access(name.c_str(), F_OK) != 0) address.socket = name.substr(0, colon);
+    address.valid = true;
+    return address;
+  }
+  std::string rest = name;
+  std::string protocol;
+  if (const std::size_t slash = rest.find('/'); slash != std::string::npos) {
+    protocol = rest.substr(0, slash);
+    rest = rest.substr(slash + 1);
+  }
+  const std::size_t colon = rest.rfind(':');
+  if (colon == std::string::npos) return address;
+  std::string host = rest.substr(0, colon);
+  std::string number = rest.substr(colon + 1);
+  if (const std::size_t dot = number.find('.'); dot != std::string::npos) {
+    const std::string screen = number.substr(dot + 1);
+    if (screen.empty() || !std::all_of(screen.begin(), screen.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return address;
+    number = number.substr(0, dot);
+  }
+  if (number.empty() || number.size() > 5 ||
+      !std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return address;
+  // "host::0" is DECnet, which nothing serves any more.
+  if (!host.empty() && host.back() == ':') return address;
+  if (!host.empty() && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  const bool local = (host.empty() || host == "unix") && protocol != "tcp" && protocol != "inet" && protocol != "inet6";
+  if (local) {
+    address.socket = "/tmp/.X11-unix/X" + number;
+  } else {
+    address.host = host.empty() || host == "unix" ? std::string("localhost") : host;
+    address.port = std::to_string(6000 + std::stoi(number));
+  }
+  address.valid = true;
+  return address;
+}
+
+bool ConnectUnix(const std::string& path, bool abstract) {
+  sockaddr_un address{};
+  const std::size_t offset = abstract ? 1 : 0;
+  if (path.size() + offset >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path + offset, path.data(), path.size());
+  const auto length =
+      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+  close(fd);
+  return connected;
+}
+
+bool ConnectTcp(const std::string& host, const std::string& port) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return false;
+  bool connected = false;
+  for (addrinfo* a = found; a && !connected; a = a->ai_next) {
+    const int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    connected = connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+    close(fd);
+  }
+  freeaddrinfo(found);
+  return connected;
+}
+
+// Whether an X server accepts connections at `name`. Only the socket is connected, without the X handshake: that
+// costs a few system calls where a whole connection costs the toolkit's own again, and a connection that never
+// became a client neither keeps a server from resetting nor makes it reset when it closes.
 bool ReachX11(const std::string& name) {
-  bool malformed = false;
-  const bool reached = WithRetries([&] {
-    if (malformed) return false;
-    xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
-    const int error = xcb_connection_has_error(connection);
-    if (error == 0) {
-      gProbe = connection;
-      return true;
-    }
-    xcb_disconnect(connection);
-    malformed = error == XCB_CONN_CLOSED_PARSE_ERR;
-    return false;
+  const X11Address address = ParseX11Display(name);
+  if (!address.valid) return false;
+  return WithRetries([&] {
+    if (!address.socket.empty()) return ConnectUnix(address.socket, true) || ConnectUnix(address.socket, false);
+    return ConnectTcp(address.host, address.port);
   });
-  return reached;
 }
 
 // The compositor's socket: WAYLAND_DISPLAY itself when it is a path, else that name in XDG_RUNTIME_DIR.
@@ -79,14 +157,35 @@ bool ReachWayland(const std::string& name) {
   });
 }
 
-bool WaylandPluginInstalled() {
-  QStringList folders = QString::fromLocal8Bit(qgetenv("QT_PLUGIN_PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-  folders.append(QLibraryInfo::path(QLibraryInfo::PluginsPath));
-  for (const QString& folder : folders) {
-    const QDir platforms(folder + QLatin1String("/platforms"));
-    if (!platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty()) return true;
+// Whether a folder holds a file "libqwayland*.so".
+bool HoldsWaylandPlugin(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with("libqwayland") && name.ends_with(".so")) {
+      found = true;
+      break;
+    }
   }
-  return false;
+  closedir(dir);
+  return found;
+}
+
+// The toolkit's Wayland platform plugin, looked for where the toolkit looks: QT_PLUGIN_PATH, then the folder it was
+// installed with (known when building, so that the check needs none of the toolkit).
+bool WaylandPluginInstalled() {
+  std::vector<std::string> folders;
+  const std::string extra = Variable("QT_PLUGIN_PATH");
+  for (std::size_t start = 0; start <= extra.size();) {
+    const std::size_t colon = std::min(extra.find(':', start), extra.size());
+    if (colon > start) folders.push_back(extra.substr(start, colon - start));
+    start = colon + 1;
+  }
+  folders.emplace_back(TARVO_QT_PLUGINS_DIR);
+  return std::any_of(folders.begin(), folders.end(),
+                     [](const std::string& folder) { return HoldsWaylandPlugin(folder + "/platforms"); });
 }
 
 // The platform the application object is made on (its -platform argument); empty leaves it to Qt. It is handed
@@ -98,9 +197,10 @@ std::string gPlatform;
 enum class DisplayKind { None, X11, Wayland };
 
 DisplayKind KindOf(const std::string& platform) {
-  QString name = QString::fromLocal8Bit(platform).section(QLatin1Char(':'), 0, 0).toLower();
-  if (name == QLatin1String("xcb")) return DisplayKind::X11;
-  if (name.startsWith(QLatin1String("wayland"))) return DisplayKind::Wayland;
+  std::string name = platform.substr(0, platform.find(':'));
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (name == "xcb") return DisplayKind::X11;
+  if (name.starts_with("wayland")) return DisplayKind::Wayland;
   return DisplayKind::None;
 }
 
@@ -197,8 +297,4 @@ void UseOffscreenPlatform() { gPlatform = "offscreen"; }
 
 const std::string& ChosenPlatform() { return gPlatform; }
 
-void ReleaseDisplayProbe() {
-  if (!gProbe) return;
-  xcb_disconnect(gProbe);
-  gProbe = nullptr;
-}
+void UsePlatform(const std::string& platform) { gPlatform = platform; }

@@ -16,7 +16,7 @@ struct DisplayChoice {
 };
 
 // A Wayland display (WAYLAND_DISPLAY) is used when its socket answers and the Qt Wayland platform plugin is
-// installed, else an X11 display (DISPLAY) when its server answers. A platform the user asked for with
+// installed, else an X11 display (DISPLAY) when its server accepts a connection. A platform the user asked for with
 // QT_QPA_PLATFORM is checked the same way when it needs a display (xcb, wayland), and not at all when it needs none.
 // A refused connection is tried again for a moment, as a server that is starting or resetting refuses one for a
 // short while. On success the platform is set for the application object to come; after a failure nothing is set.
@@ -30,6 +30,6 @@ void UseOffscreenPlatform();
 // the toolkit is to go by QT_QPA_PLATFORM or its own choice.
 const std::string& ChosenPlatform();
 
-// Internal to platform/: the connection that found the X server reachable is held until the toolkit has its own,
-// so that a server which resets when its last client leaves does not do so in between.
-void ReleaseDisplayProbe();
+// Internal to platform/: sets the platform the window part's application object is made on, as the entry program
+// chose it.
+void UsePlatform(const std::string& platform);

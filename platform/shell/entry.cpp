@@ -1,0 +1,47 @@
+// The entry program: answers what needs no window itself, and loads the window part only when a window opens.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/shell/display.h"
+#include "platform/shell/self_path.h"
+#include "platform/shell/startup_trace.h"
+#include "platform/shell/window_part.h"
+
+int OwlOptions(int argc, char* argv[]);
+
+namespace {
+
+int RunWindowPart(const std::string& self, int argc, char** argv) {
+  const std::string folder = self.substr(0, self.rfind('/') + 1);
+  const std::string library = folder + kWindowPartFile;
+  // Bound lazily: of the toolkit's many calls, only those the run makes are looked up. Kept loaded to the end.
+  void* part = dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  if (!part) {
+    std::fprintf(stderr, "tarvo: cannot load the window part of the program: %s\n", dlerror());
+    return 1;
+  }
+  const auto entry = reinterpret_cast<WindowPartEntry>(dlsym(part, kWindowPartEntry));
+  if (!entry) {
+    std::fprintf(stderr, "tarvo: %s is not the window part of this program: %s\n", library.c_str(), dlerror());
+    return 1;
+  }
+  return entry(argc, argv, ChosenPlatform().c_str());
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  NoteStartupPhase("main");
+  if (const int status = OwlOptions(argc, argv); status >= 0) return status;
+  // Argument 0 is the program's resolved full path, whatever name it was started by.
+  std::string self = SelfPath();
+  if (self.empty()) self = argc > 0 && argv[0] ? argv[0] : "tarvo";
+  std::vector<char*> args(argv, argv + argc);
+  if (args.empty()) args.push_back(nullptr);
+  args[0] = self.data();
+  args.push_back(nullptr);
+  return RunWindowPart(self, argc > 0 ? argc : 1, args.data());
+}

@@ -1,0 +1,28 @@
+# The entry program answers --run, --help, --version, mistakes and a missing display without the toolkit: no library
+# it needs, directly or through another, is one of Qt's, while the window part it loads does need Qt's widgets.
+# Run with -DTARVO_ENTRY=<the program> -DTARVO_WINDOW_PART=<its window part>.
+cmake_minimum_required(VERSION 3.25)
+find_program(READELF readelf REQUIRED)
+execute_process(COMMAND ${READELF} -d ${TARVO_ENTRY} OUTPUT_VARIABLE entry RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "readelf cannot read ${TARVO_ENTRY}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]]+\\]" needed "${entry}")
+if(NOT needed)
+  message(FATAL_ERROR "${TARVO_ENTRY} needs no library at all: not the program that was meant")
+endif()
+foreach(line ${needed})
+  if(line MATCHES "libQt")
+    message(FATAL_ERROR "the entry program needs a library of the toolkit: ${line}")
+  endif()
+endforeach()
+# What the libraries it needs bring in, as the loader resolves them.
+execute_process(COMMAND ldd ${TARVO_ENTRY} OUTPUT_VARIABLE resolved RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR resolved MATCHES "libQt")
+  message(FATAL_ERROR "the entry program loads the toolkit through another library:\n${resolved}")
+endif()
+execute_process(COMMAND ${READELF} -d ${TARVO_WINDOW_PART} OUTPUT_VARIABLE part)
+if(NOT part MATCHES "\\[libQt6Widgets\\.so")
+  message(FATAL_ERROR "${TARVO_WINDOW_PART} does not need Qt Widgets: not the window part")
+endif()
+message(STATUS "the entry program needs: ${needed}")
