@@ -39,6 +39,17 @@ install(FILES ${TARVO_MAN_PAGE_GZ} DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo-mime.xml DESTINATION share/mime/packages RENAME tarvo.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo.metainfo.xml DESTINATION share/metainfo
   RENAME org.tarvo.tarvo.metainfo.xml)
+# Shell completion where bash-completion looks for it: its completionsdir, under this install's prefix when it lies
+# under bash-completion's own (a user install into ~/.local is found in ~/.local/share/...).
+set(TARVO_COMPLETIONS_DIR share/bash-completion/completions)
+pkg_get_variable(TARVO_BASH_COMPLETIONS bash-completion completionsdir)
+pkg_get_variable(TARVO_BASH_COMPLETION_PREFIX bash-completion prefix)
+if(TARVO_BASH_COMPLETIONS AND TARVO_BASH_COMPLETION_PREFIX)
+  cmake_path(RELATIVE_PATH TARVO_BASH_COMPLETIONS BASE_DIRECTORY ${TARVO_BASH_COMPLETION_PREFIX}
+             OUTPUT_VARIABLE TARVO_COMPLETIONS_DIR)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo.bash-completion DESTINATION ${TARVO_COMPLETIONS_DIR}
+        RENAME tarvo)
 # The program's icon and the Start File type's icon in the hicolor theme, at every size the theme lists and scalable.
 set(TARVO_ICON_SIZES 16 24 32 48 64 128 256)
 foreach(size IN LISTS TARVO_ICON_SIZES)
@@ -85,4 +96,11 @@ if(TARVO_BUILD_TESTS)
     COMMAND ${CMAKE_COMMAND} -DTARVO_MAN_PAGE=${PROJECT_SOURCE_DIR}/resources/tarvo.1 -DTARVO_VERSION=${PROJECT_VERSION}
             -DTARVO_PROGRAM=$<TARGET_FILE:tarvo> -P ${PROJECT_SOURCE_DIR}/cmake/install/check_man_page.cmake)
   set_tests_properties(system.install.man_page PROPERTIES LABELS system TIMEOUT 60)
+
+  # bash completes the options, and Start Files and folders for --run, --trust and the Start File argument.
+  add_test(NAME system.install.bash_completion
+    COMMAND ${CMAKE_COMMAND} -DTARVO_COMPLETION=${PROJECT_SOURCE_DIR}/resources/tarvo.bash-completion
+            -DTARVO_WORK=${PROJECT_BINARY_DIR}/completion-test -DTARVO_PROGRAM=$<TARGET_FILE:tarvo>
+            -P ${PROJECT_SOURCE_DIR}/cmake/install/check_completion.cmake)
+  set_tests_properties(system.install.bash_completion PROPERTIES LABELS system TIMEOUT 60)
 endif()

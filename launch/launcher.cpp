@@ -41,15 +41,17 @@ class ProgressPacer : public StartPacer {
 };
 
 // Starts the checked items, with their start options when any carries one (`options`). Without options the items
-// are read one at a time; a run with options is planned over a copy of them.
+// are read one at a time, with room made for the `checked` starts at once; a run with options is planned over a
+// copy of them.
 StartRun StartItems(std::size_t count, const std::function<std::string(std::size_t)>& itemAt, LaunchEntry& entry,
-                    HWND owner, const std::function<void(std::size_t)>& beforeItem, bool options) {
+                    HWND owner, const std::function<void(std::size_t)>& beforeItem, bool options, std::size_t checked) {
   if (!options) {
     // Nothing is drawn or answered between two items of a batch, so of the items' turns only the last is ever
     // seen: it is the one taken, once, after the last start was issued.
     std::size_t last = count;
     StartRun run;
-    run.failed = StartCheckedItems(count, itemAt, entry, owner, [&last](std::size_t index) { last = index; });
+    run.failed = StartCheckedItems(
+        count, itemAt, entry, owner, [&last](std::size_t index) { last = index; }, checked);
     if (beforeItem && last < count) beforeItem(last);
     return run;
   }
@@ -91,15 +93,21 @@ void tarvoTDLGClient::CmStartAll() {
   if (!keepOpen) ChecksChanged = 0;
   // Selecting from code raises no selection notification, so the fields keep showing what they showed while the
   // current entry runs through every item. Each item is read as its turn comes, so a long list is not copied.
-  // Whether any item carries start options is seen where the list keeps the items, none of them copied.
+  // Whether any item carries start options, and how many are checked, is seen where the list keeps the items, none
+  // of them copied.
   bool options = false;
+  std::size_t checked = 0;
   LaunchEntry scratch;
   scratch.EntrySeparator = CurrentEntry.EntrySeparator;
-  ProgramList->VisitStrings([&](std::string_view item) { options = options || ItemHoldsStartOptions(item, scratch); });
+  ProgramList->VisitStrings([&](std::string_view item) {
+    const bool holds = ItemHoldsStartOptions(item, scratch);
+    options = options || holds;
+    if (scratch.Flags & EntryChecked) ++checked;
+  });
   const StartRun run = StartItems(
       static_cast<std::size_t>(count > 0 ? count : 0),
       [this](std::size_t index) { return ProgramList->GetString(static_cast<int>(index)); }, CurrentEntry, HWindow,
-      [this](std::size_t index) { ProgramList->SetSelIndex(static_cast<int>(index)); }, options);
+      [this](std::size_t index) { ProgramList->SetSelIndex(static_cast<int>(index)); }, options, checked);
   // Told once, after the last start; the launcher ends when the box is closed. Entries left out because their
   // program already runs are no failure: on their own they end the run as quietly as a run without them.
   if (!run.failed.empty()) {

@@ -10,6 +10,11 @@ void EntryStartBatch::Issue(const LaunchEntry& entry, HWND owner) {
   Issued.push_back(IssueEntryStart(entry, owner, Batch, &EnteredFolder));
 }
 
+void EntryStartBatch::Reserve(std::size_t starts) {
+  Issued.reserve(Issued.size() + starts);
+  Batch.Reserve(starts);
+}
+
 std::vector<FailedStart> EntryStartBatch::Collect() {
   Batch.Collect();
   std::vector<FailedStart> failed;
@@ -37,8 +42,10 @@ std::vector<FailedStart> EntryStartBatch::Collect() {
 std::vector<FailedStart> StartCheckedItems(std::size_t count,
                                            const std::function<std::string(std::size_t index)>& itemAt,
                                            LaunchEntry& entry, HWND owner,
-                                           const std::function<void(std::size_t index)>& beforeItem) {
+                                           const std::function<void(std::size_t index)>& beforeItem,
+                                           std::size_t checked) {
   EntryStartBatch batch;
+  batch.Reserve(checked);
   for (std::size_t index = 0; index < count; ++index) {
     if (beforeItem) beforeItem(index);
     SplitEntry(entry, itemAt(index));

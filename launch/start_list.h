@@ -24,6 +24,8 @@ class EntryStartBatch {
  public:
   // Starts `entry` (from its folder, as StartEntry does) without waiting for its program's exec.
   void Issue(const LaunchEntry& entry, HWND owner);
+  // Makes room for `starts` more starts.
+  void Reserve(std::size_t starts);
   // Waits for every start issued since the last Collect and completes those whose exec failed with the command
   // line form; returns the entries among them that could not be started, in list order.
   std::vector<FailedStart> Collect();
@@ -41,11 +43,13 @@ class EntryStartBatch {
 // is split. Returns the entries that could not be started, in list order, once every start is known.
 std::vector<FailedStart> StartCheckedItems(const std::vector<std::string>& items, LaunchEntry& entry, HWND owner,
                                            const std::function<void(std::size_t index)>& beforeItem = {});
-// The same for `count` items read one at a time by `itemAt`, so a long list need not be copied first.
+// The same for `count` items read one at a time by `itemAt`, so a long list need not be copied first. `checked`,
+// when known, is how many of them are checked: room for that many starts is made at once.
 std::vector<FailedStart> StartCheckedItems(std::size_t count,
                                            const std::function<std::string(std::size_t index)>& itemAt,
                                            LaunchEntry& entry, HWND owner,
-                                           const std::function<void(std::size_t index)>& beforeItem = {});
+                                           const std::function<void(std::size_t index)>& beforeItem = {},
+                                           std::size_t checked = 0);
 
 // tarvo: cannot start "COMMAND": REASON
 std::string FailedStartLine(const FailedStart& failed);

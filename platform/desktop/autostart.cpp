@@ -23,44 +23,66 @@ bool IsUtf8(std::string_view text) {
   return QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8();
 }
 
-// A value of a string key: the file format's escapes, and no line break that would end the line.
-std::string EntryValue(std::string_view text) {
-  std::string value;
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-        value += "\\\\";
-        break;
-      case '\n':
-        value += "\\n";
-        break;
-      case '\t':
-        value += "\\t";
-        break;
-      case '\r':
-        value += "\\r";
-        break;
-      default:
-        value += c;
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// The name of the entry's own file: letters, digits, '.', '_' and '-' of the Start File's name, each run of other
+// bytes as one '_', at most 64 bytes. systemd's xdg-autostart generator makes a unit of each entry, named after the
+// entry's file with every other byte written as four characters, and skips an entry whose unit name gets too long;
+// it also copies the path into the unit, where a line break would end the line.
+std::string EntryFileStem(const std::string& startFile) {
+  constexpr std::size_t kLongest = 64;
+  std::string stem;
+  for (char c : FileName(startFile)) {
+    const bool kept =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+    if (kept) {
+      stem += c;
+    } else if (stem.empty() || stem.back() != '_') {
+      stem += '_';
     }
+    if (stem.size() == kLongest) break;
   }
+  return stem;
+}
+
+// The end of the Exec line that runs `startFile`, whatever program comes before it. The file is named by the
+// hexadecimal digits of its path: the readers of autostart entries undo the quoting of Exec in different ways
+// (dex keeps the escapes inside quotes, systemd's xdg-autostart generator keeps backslashes before $ and `, and
+// GIO undoes it all), and digits need none, so every path reaches the program unchanged.
+std::string RunArguments(const std::string& startFile) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string arguments = " --run-hex ";
+  for (char c : startFile) {
+    const auto byte = static_cast<unsigned char>(c);
+    arguments += kDigits[byte >> 4];
+    arguments += kDigits[byte & 0xF];
+  }
+  return arguments;
+}
+
+// The form entries had before: --run and the path quoted in the Exec line.
+std::string QuotedRunArguments(const std::string& startFile) {
+  std::string quoted = "\"";
+  for (char c : startFile) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  std::string value = " --run ";
+  for (char c : DesktopStringValue(quoted)) value += c == '%' ? std::string("%%") : std::string(1, c);
   return value;
 }
 
-std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
-// The end of the Exec line that runs `startFile`, whatever program comes before it.
-std::string RunArguments(const std::string& startFile) { return " --run " + DesktopExecArgument(startFile); }
-
 bool RunsStartFile(std::string_view entry, const std::string& startFile) {
   const std::string wanted = RunArguments(startFile);
+  const std::string earlier = QuotedRunArguments(startFile);
   std::size_t at = 0;
   while (at < entry.size()) {
     std::size_t end = entry.find('\n', at);
     if (end == std::string_view::npos) end = entry.size();
     std::string_view line = entry.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.starts_with("Exec=") && line.ends_with(wanted)) return true;
+    if (line.starts_with("Exec=") && (line.ends_with(wanted) || line.ends_with(earlier))) return true;
     at = end + 1;
   }
   return false;
@@ -75,10 +97,10 @@ std::string AutostartEntryText(const std::string& program, const std::string& st
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=" +
-         EntryValue("Tarvo: " + name) +
+         DesktopStringValue("Tarvo: " + name) +
          "\n"
          "Comment=" +
-         EntryValue(Substitute(Translate("StartAtLogin", "Starts the checked entries of %1"), {startFile})) +
+         DesktopStringValue(Substitute(Translate("StartAtLogin", "Starts the checked entries of %1"), {startFile})) +
          "\n"
          "Exec=" +
          DesktopExecArgument(program) + RunArguments(startFile) +
@@ -109,7 +131,7 @@ AutostartResult AddAutostartEntry(const std::string& program, const std::string&
     return {false, folder, Substitute(Translate("StartAtLogin", "The folder cannot be made: %1."), {error.message()})};
   }
 
-  const std::string stem = folder + "/" + std::string(kPrefix) + FileName(startFile);
+  const std::string stem = folder + "/" + std::string(kPrefix) + EntryFileStem(startFile);
   std::string path = stem + std::string(kSuffix);
   if (!IsUtf8(startFile) || !IsUtf8(program)) {
     return {false, path,

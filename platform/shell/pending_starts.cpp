@@ -36,6 +36,8 @@ PendingStarts::Issued PendingStarts::WinExec(const char* cmdLine, int show) {
   return {batch_->starts.size() - 1, at->pending, answer};
 }
 
+void PendingStarts::Reserve(std::size_t starts) { batch_->starts.reserve(batch_->starts.size() + starts); }
+
 void PendingStarts::Collect() {
   batch_->programs.Collect();
   const auto observer = Observer();

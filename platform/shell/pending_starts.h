@@ -30,6 +30,9 @@ class PendingStarts {
   Issued ShellExecute(HWND owner, const char* file, const char* directory, int show);
   Issued WinExec(const char* cmdLine, int show);
 
+  // Makes room for `starts` more starts, so that a long batch is not copied as it grows.
+  void Reserve(std::size_t starts);
+
   // Waits until every start issued so far has been executed or has failed. May be called again after more starts.
   void Collect();
 

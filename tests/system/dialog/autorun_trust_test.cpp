@@ -325,8 +325,8 @@ TEST_F(AutoRunTrustProgramTest, AnInstalledFileStartsAtOnceForAnotherUser) {
   Run({QString::fromStdString(file.string())}, nullptr, true);
   EXPECT_EQ(ExitCode(), 0) << program_->readAllStandardError().toStdString();
   EXPECT_EQ(Started(), both_);
-  for (const auto& entry : fs::recursive_directory_iterator(Root())) (void)lchown(entry.path().c_str(), 0, 0);
-  (void)chown(Root().c_str(), 0, 0);
+  for (const auto& entry : fs::recursive_directory_iterator(Root())) EXPECT_EQ(lchown(entry.path().c_str(), 0, 0), 0);
+  EXPECT_EQ(chown(Root().c_str(), 0, 0), 0);
 }
 
 class AutoRunTrustOnXTest : public AutoRunTrustProgramTest {
