@@ -105,10 +105,10 @@ class StartFileProgramTest : public testing::TestWithParam<Screen> {
     return program_->waitForFinished(static_cast<int>(patience.count()));
   }
 
-  std::vector<std::string> ProbeNames(std::size_t expected) const {
-    std::vector<ProbeRun> runs = WaitForProbeRuns(Log(), expected);
-    // Process ids are handed out in the order the probes were started.
-    std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+  // The probes that ran, by name and folder, in start order, once each one started has logged; asked once the
+  // launcher has ended, so none is missed.
+  std::vector<std::string> ProbeNames() const {
+    const std::vector<ProbeRun> runs = ProbeRunsWhenLogged(Log());
     std::vector<std::string> names;
     for (const ProbeRun& run : runs) names.push_back(run.args.empty() ? "" : run.args[0] + " in " + run.cwd);
     return names;
@@ -147,7 +147,7 @@ TEST_P(StartFileProgramTest, AutoRunStartsTheCheckedEntriesInOrderAndEnds) {
   Run({QString::fromStdString((Work() / "auto.STR").string())});
   ASSERT_TRUE(Ended()) << "the program did not end by itself";
   EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(ProbeNames(3), (std::vector<std::string>{"one in " + start.string(), "three in " + work.string(),
+  EXPECT_EQ(ProbeNames(), (std::vector<std::string>{"one in " + start.string(), "three in " + work.string(),
                                                      "four in " + start.string()}));
 }
 
@@ -197,7 +197,7 @@ TEST_P(StartFileProgramTest, AutoRunLeavesEntriesItDidNotWriteByteForByte) {
   ASSERT_TRUE(Ended()) << "the program did not end by itself (a question?)";
   EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program_->exitCode(), 0);
-  EXPECT_EQ(ProbeNames(1), (std::vector<std::string>{"odd in " + work.string()}));
+  EXPECT_EQ(ProbeNames(), (std::vector<std::string>{"odd in " + work.string()}));
   EXPECT_TRUE(ReadBytes(file) == bytes) << "the file was changed";
   EXPECT_EQ(fs::last_write_time(file), past) << "the file was written";
 }
