@@ -9,7 +9,7 @@
 #include "platform/base/show_modes.h"
 #include "platform/base/translation.h"
 #include "platform/desktop/recovery_copy.h"
-#include "platform/dialogs/drag_drop.h"
+#include "platform/window/drag_drop.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/drawing/gdi.h"
 #include "platform/shell/shell.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/application/dialog.h"
-#include "platform/dialogs/resource.h"
+#include "platform/window/resource.h"
 #include "platform/window/native_window_p.h"
 
 namespace test_support {

@@ -18,7 +18,7 @@
 
 #include "platform/base/xmsg.h"
 #include "platform/dialogs/file_dialog.h"
-#include "platform/dialogs/resource.h"
+#include "platform/window/resource.h"
 #include "support/dialog_fixture.h"
 
 namespace {
