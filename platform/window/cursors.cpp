@@ -8,8 +8,8 @@
 
 #include "platform/window/cursor_scope_p.h"
 #include "platform/window/cursors_p.h"
-#include "platform/window/resource.h"
 #include "platform/window/native_window_p.h"
+#include "platform/window/resource.h"
 
 struct TCursorRecord {
   std::string name;
