@@ -9,11 +9,11 @@
 #include "platform/base/show_modes.h"
 #include "platform/base/translation.h"
 #include "platform/desktop/recovery_copy.h"
-#include "platform/window/drag_drop.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/drawing/gdi.h"
 #include "platform/shell/shell.h"
 #include "platform/shell/startup_trace.h"
+#include "platform/window/drag_drop.h"
 
 const TResponseEntry tarvoTDLGClient::Responses[] = {
     ::EvCtlColor<&tarvoTDLGClient::EvCtlColor>(),

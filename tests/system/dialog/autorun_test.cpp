@@ -148,7 +148,7 @@ TEST_P(StartFileProgramTest, AutoRunStartsTheCheckedEntriesInOrderAndEnds) {
   ASSERT_TRUE(Ended()) << "the program did not end by itself";
   EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(ProbeNames(), (std::vector<std::string>{"one in " + start.string(), "three in " + work.string(),
-                                                     "four in " + start.string()}));
+                                                    "four in " + start.string()}));
 }
 
 TEST_P(StartFileProgramTest, AutoRunWithEveryEntryUncheckedStartsNothingAndEnds) {
