@@ -62,15 +62,7 @@ std::string RunArguments(const std::string& startFile) {
 
 // The form entries had before: --run and the path quoted in the Exec line.
 std::string QuotedRunArguments(const std::string& startFile) {
-  std::string quoted = "\"";
-  for (char c : startFile) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  quoted += '"';
-  std::string value = " --run ";
-  for (char c : DesktopStringValue(quoted)) value += c == '%' ? std::string("%%") : std::string(1, c);
-  return value;
+  return " --run " + DesktopExecArgument(startFile, ExecQuoting::Always);
 }
 
 bool RunsStartFile(std::string_view entry, const std::string& startFile) {

@@ -165,10 +165,11 @@ std::string ProgramOfAssociation(const std::string& value) {
   return program;
 }
 
-std::string DesktopExecArgument(const std::string& path) {
+std::string DesktopExecArgument(const std::string& path, ExecQuoting quoting) {
   // The reserved characters of the Desktop Entry Specification. A word without them stands unquoted, as simple
   // readers of Exec (xdg-open's, which keeps quotes as part of the program name) need it.
-  const bool quote = path.empty() || path.find_first_of(" \t\n\r\"'\\><~|&;$*?#()`") != std::string::npos;
+  const bool quote = quoting == ExecQuoting::Always || path.empty() ||
+                     path.find_first_of(" \t\n\r\"'\\><~|&;$*?#()`") != std::string::npos;
   std::string argument;
   if (quote) {
     argument = "\"";
@@ -181,26 +182,9 @@ std::string DesktopExecArgument(const std::string& path) {
     argument = path;
   }
   std::string escaped;
-  for (char c : argument) {
-    switch (c) {
-      case '\\':
-        escaped += "\\\\";
-        break;
-      case '\n':
-        escaped += "\\n";
-        break;
-      case '\t':
-        escaped += "\\t";
-        break;
-      case '\r':
-        escaped += "\\r";
-        break;
-      case '%':
-        escaped += "%%";
-        break;
-      default:
-        escaped += c;
-    }
+  for (char c : DesktopStringValue(argument)) {
+    if (c == '%') escaped += '%';
+    escaped += c;
   }
   return escaped;
 }
