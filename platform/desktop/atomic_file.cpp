@@ -25,7 +25,11 @@ constexpr std::size_t kWriteChunk = 64 * 1024;
 
 std::string ErrnoText(int error) { return std::generic_category().message(error) + "."; }
 
-FileReadResult ReadFailure(std::string reason) { return {false, {}, std::move(reason)}; }
+FileReadResult ReadFailure(std::string reason) {
+  FileReadResult failed;
+  failed.error = std::move(reason);
+  return failed;
+}
 
 FileReadResult TooLarge() {
   return ReadFailure(Substitute(Translate("FileAccess", "It is too large (more than %1 MB)."),
@@ -284,7 +288,7 @@ bool CopyAccess(int fd, const std::string& target, const struct stat& old) {
 // where it is. A complete copy of the old bytes lies beside it while that happens, under a name of its own, so a
 // crash leaves a whole copy of the old bytes or the new ones, never less; a failure half way writes the old bytes
 // back. The copy goes once the new bytes are on disk.
-FileWriteResult WriteInPlace(const std::string& target, const struct stat& old, std::string_view bytes) {
+Result WriteInPlace(const std::string& target, const struct stat& old, std::string_view bytes) {
   const FileReadResult before = ReadWholeFile(target);
   if (!before.ok) return {false, before.error};
   const std::string backup = FolderPrefix(target) + "." + NameOf(target).substr(0, 200) + ".tarvo-backup";
@@ -347,7 +351,8 @@ FileReadResult ReadWholeFile(const std::string& path) {
   if (!S_ISREG(info.st_mode)) return ReadFailure(Translate("FileAccess", "It is not a regular file."));
   if (static_cast<std::uintmax_t>(info.st_size) > kMaxWholeFileBytes) return TooLarge();
 
-  FileReadResult result{true, {}, {}};
+  FileReadResult result;
+  result.ok = true;
   // The size is only a hint: the file may still grow or shrink while it is read.
   result.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
   std::size_t filled = 0;
@@ -368,7 +373,7 @@ FileReadResult ReadWholeFile(const std::string& path) {
   return result;
 }
 
-FileWriteResult WriteWholeFile(const std::string& path, std::string_view bytes) {
+Result WriteWholeFile(const std::string& path, std::string_view bytes) {
   if (path.empty()) return {false, Translate("FileAccess", "No file name was given.")};
   const TargetResult resolved = ResolveTarget(path);
   if (!resolved.error.empty()) return {false, resolved.error};

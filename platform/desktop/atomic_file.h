@@ -5,20 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/result.h"
+
 // Larger files are refused rather than read: a list that long is no list a person keeps, and a file named by
 // mistake (a disk image, a log) must not eat the memory.
 inline constexpr std::uintmax_t kMaxWholeFileBytes = std::uintmax_t{256} << 20;
 
-struct FileReadResult {
-  bool ok = false;
+// A whole file read: its bytes when ok.
+struct FileReadResult : Result {
   std::string bytes;
-  // Why the read failed, in a sentence for a message box; empty when ok.
-  std::string error;
-};
-
-struct FileWriteResult {
-  bool ok = false;
-  std::string error;
 };
 
 // Reads every byte of the regular file at `path` (symbolic links followed). A missing file, a folder, a device or
@@ -35,4 +30,4 @@ FileReadResult ReadWholeFile(const std::string& path);
 // replaced; a file without any write bit is not replaced, by root either. A file with more than one name, or one
 // whose owner or attributes a new file cannot repeat, is written where it is, with a complete copy of its old bytes
 // beside it until the new ones are on disk.
-FileWriteResult WriteWholeFile(const std::string& path, std::string_view bytes);
+Result WriteWholeFile(const std::string& path, std::string_view bytes);

@@ -120,28 +120,30 @@ AutostartResult AddAutostartEntry(const std::string& program, const std::string&
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
-    return {false, folder, Substitute(Translate("StartAtLogin", "The folder cannot be made: %1."), {error.message()})};
+    return {{false, Substitute(Translate("StartAtLogin", "The folder cannot be made: %1."), {error.message()})},
+            folder};
   }
 
   const std::string stem = folder + "/" + std::string(kPrefix) + EntryFileStem(startFile);
   std::string path = stem + std::string(kSuffix);
   if (!IsUtf8(startFile) || !IsUtf8(program)) {
-    return {false, path,
-            IsUtf8(startFile)
-                ? Translate("StartAtLogin",
-                            "A login entry can only name files whose names are UTF-8 text, and the path of this "
-                            "program is not. Save the list under another name (Save as) to start it at login.")
-                : Translate("StartAtLogin",
-                            "A login entry can only name files whose names are UTF-8 text, and the path of this Start "
-                            "File is not. Save the list under another name (Save as) to start it at login.")};
+    return {{false,
+             IsUtf8(startFile)
+                 ? Translate("StartAtLogin",
+                             "A login entry can only name files whose names are UTF-8 text, and the path of this "
+                             "program is not. Save the list under another name (Save as) to start it at login.")
+                 : Translate("StartAtLogin",
+                             "A login entry can only name files whose names are UTF-8 text, and the path of this Start "
+                             "File is not. Save the list under another name (Save as) to start it at login.")},
+            path};
   }
   for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path, error)); ++n) {
     const FileReadResult existing = ReadWholeFile(path);
     if (existing.ok && RunsStartFile(existing.bytes, startFile)) break;
     path = stem + "-" + std::to_string(n) + std::string(kSuffix);
   }
-  const FileWriteResult written = WriteWholeFile(path, AutostartEntryText(program, startFile));
-  return {written.ok, path, written.error};
+  const Result written = WriteWholeFile(path, AutostartEntryText(program, startFile));
+  return {{written.ok, written.error}, path};
 }
 
 AutostartResult RemoveAutostartEntries(const std::string& startFile) {
@@ -149,7 +151,7 @@ AutostartResult RemoveAutostartEntries(const std::string& startFile) {
     std::error_code error;
     std::filesystem::remove(path, error);
     if (error)
-      return {false, path, Substitute(Translate("StartAtLogin", "It cannot be removed: %1."), {error.message()})};
+      return {{false, Substitute(Translate("StartAtLogin", "It cannot be removed: %1."), {error.message()})}, path};
   }
-  return {true, "", ""};
+  return {{true, ""}, ""};
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/result.h"
+
 // The folder the desktop's session start reads the user's autostart entries from.
 std::string AutostartFolder();
 
@@ -17,12 +19,9 @@ std::string AutostartEntryText(const std::string& program, const std::string& st
 // did, with --run and the quoted path, whichever copy of the program they name, in name order.
 std::vector<std::string> AutostartEntriesFor(const std::string& startFile);
 
-struct AutostartResult {
-  bool ok = false;
+struct AutostartResult : Result {
   // The entry written or the one that could not be changed.
   std::string path;
-  // Why it failed, in a sentence for a message box; empty when ok.
-  std::string error;
 };
 
 // Writes "tarvo-<file name>.desktop" for `startFile` (each run of bytes of the name other than letters, digits, '.',

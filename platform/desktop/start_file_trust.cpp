@@ -94,10 +94,8 @@ std::string RealPath(const std::string& path) {
 }
 
 // One whole regular file read through one descriptor: its bytes, the descriptor's stat, and the path it has.
-struct OpenRead {
-  bool ok = false;
+struct OpenRead : Result {
   std::string bytes;
-  std::string error;
   struct stat info {};
   std::string path;
   bool noExec = false;
@@ -157,7 +155,7 @@ OpenRead ReadThroughOneDescriptor(const std::string& path, std::uintmax_t limit)
 }
 
 // Where the record may be written: not over a record this version cannot read, which would lose what it holds.
-TrustChange Unwritable(const std::string& recordPath, const std::string& problem) {
+Result Unwritable(const std::string& recordPath, const std::string& problem) {
   return {false, Substitute(Translate("Trust", "The trust record %1 cannot be used: %2"), {recordPath, problem})};
 }
 
@@ -173,11 +171,11 @@ std::string MakeFolders(const std::string& folder) {
 // Reads the record, lets `change` edit its entries (it says whether there is anything to write) and writes it
 // back, all under a lock on a file beside it, so that two launchers trusting files at the same moment keep both.
 // A record that cannot be used is not written over.
-TrustChange UpdateRecord(const std::string& recordPath,
-                         const std::function<bool(std::map<std::string, std::string>&)>& change) {
+Result UpdateRecord(const std::string& recordPath,
+                    const std::function<bool(std::map<std::string, std::string>&)>& change) {
   const auto cannotWrite = [&recordPath](const std::string& reason) {
-    return TrustChange{
-        false, Substitute(Translate("Trust", "The trust record %1 cannot be written: %2"), {recordPath, reason})};
+    return Result{false,
+                  Substitute(Translate("Trust", "The trust record %1 cannot be written: %2"), {recordPath, reason})};
   };
   if (const std::string error = MakeFolders(FolderOf(recordPath)); !error.empty()) return cannotWrite(error);
   const std::string lockPath = recordPath + ".lock";
@@ -196,7 +194,7 @@ TrustChange UpdateRecord(const std::string& recordPath,
     const bool gone = stat(it->first.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
     it = gone ? record.entries.erase(it) : std::next(it);
   }
-  const FileWriteResult written = WriteWholeFile(recordPath, FormatTrustRecord(record.entries));
+  const Result written = WriteWholeFile(recordPath, FormatTrustRecord(record.entries));
   if (!written.ok) return cannotWrite(written.error);
   // A new record gets the umask's permissions; only the user may change it, or it would trust nothing.
   (void)chmod(recordPath.c_str(), 0600);
@@ -388,12 +386,12 @@ StartFileJudgement JudgeStartFile(const StartFileRead& file, const std::string& 
 
 JudgedStartFile ReadJudgedStartFile(const std::string& path, const std::string& recordPath) {
   StartFileRead file = ReadStartFileOnce(path);
-  JudgedStartFile judged{file.ok, {}, std::move(file.error), JudgeStartFile(file, recordPath)};
+  JudgedStartFile judged{{file.ok, std::move(file.error)}, {}, JudgeStartFile(file, recordPath)};
   judged.bytes = std::move(file.bytes);
   return judged;
 }
 
-TrustChange RecordTrust(const std::string& path, const std::string& hash, const std::string& recordPath) {
+Result RecordTrust(const std::string& path, const std::string& hash, const std::string& recordPath) {
   const std::string real = RealPath(path);
   if (real.empty()) return {false, ErrnoText(errno)};
   return UpdateRecord(recordPath, [&](std::map<std::string, std::string>& entries) {
@@ -402,26 +400,26 @@ TrustChange RecordTrust(const std::string& path, const std::string& hash, const 
   });
 }
 
-TrustChange ForgetTrust(const std::string& path, const std::string& recordPath) {
+Result ForgetTrust(const std::string& path, const std::string& recordPath) {
   const std::string real = RealPath(path);
   // A record that cannot be used trusts nothing, this file neither, and is not written over; a file it does not
   // name needs no change (nor a record folder made for nothing).
   const TrustRecord record = ReadTrustRecord(recordPath);
   if (!record.problem.empty() || real.empty() || record.entries.count(real) == 0) return {true, {}};
-  const TrustChange changed =
+  const Result changed =
       UpdateRecord(recordPath, [&](std::map<std::string, std::string>& entries) { return entries.erase(real) > 0; });
   // Made unusable meanwhile: it trusts nothing either.
-  return changed.ok || !ReadTrustRecord(recordPath).problem.empty() ? TrustChange{true, {}} : changed;
+  return changed.ok || !ReadTrustRecord(recordPath).problem.empty() ? Result{true, {}} : changed;
 }
 
 TrustedFile TrustStartFile(const std::string& path, const std::string& recordPath) {
   const OpenRead file = ReadThroughOneDescriptor(path, kMaxWholeFileBytes);
-  if (!file.ok) return {false, {}, file.error};
-  if (file.path.empty()) return {false, {}, Translate("Trust", "Its full path cannot be found.")};
+  if (!file.ok) return {{false, file.error}, {}};
+  if (file.path.empty()) return {{false, Translate("Trust", "Its full path cannot be found.")}, {}};
   const std::string hash = ContentHash(file.bytes);
-  const TrustChange written = UpdateRecord(recordPath, [&](std::map<std::string, std::string>& entries) {
+  const Result written = UpdateRecord(recordPath, [&](std::map<std::string, std::string>& entries) {
     entries[file.path] = hash;
     return true;
   });
-  return {written.ok, file.path, written.error};
+  return {{written.ok, written.error}, file.path};
 }
