@@ -76,8 +76,13 @@ include(CPack)
 if(TARVO_BUILD_TESTS)
   # Builds the package from this build folder and reads it back; installs it on this machine only where asked to
   # (TARVO_TEST_SYSTEM_INSTALL=1, which scripts/test.sh sets) and run as root, and removes it again.
+  set(tarvo_hardened OFF)
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$" AND NOT TARVO_SANITIZE)
+    set(tarvo_hardened ON)
+  endif()
   add_test(NAME system.package.debian
     COMMAND ${CMAKE_COMMAND} -DTARVO_BUILD_DIR=${PROJECT_BINARY_DIR} -DTARVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -DTARVO_HARDENED=${tarvo_hardened}
             -P ${PROJECT_SOURCE_DIR}/cmake/install/check_package.cmake)
   # A package left installed by a run stopped half-way is removed all the same.
   add_test(NAME system.package.debian_removed

@@ -125,7 +125,14 @@ if(tool_lintian)
   execute_process(COMMAND "${tool_lintian}" --info --display-info --pedantic "${package}"
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
   string(REGEX REPLACE "[^\n]*running with root privileges is not recommended[^\n]*\n?" "" errors "${errors}")
-  if(NOT result EQUAL 0 OR NOT output STREQUAL "" OR NOT errors STREQUAL "")
+  # Only an optimised build without the sanitizers has the hardening of a shipped package, and only its machine code
+  # gives the spelling tags that are overridden; a Debug or sanitizer build's package is held to everything else.
+  string(REGEX MATCHALL "(^|\n)[EWIXPO]: [^\n]*" tags "${output}")
+  if(NOT TARVO_HARDENED)
+    list(FILTER tags EXCLUDE REGEX
+         ": tarvo: (hardening-no-(bindnow|fortify-functions) |unused-override spelling-error-in-binary )")
+  endif()
+  if(NOT result EQUAL 0 OR tags OR NOT errors STREQUAL "")
     fail("lintian reports (${result}):\n${output}${errors}")
   endif()
 endif()
