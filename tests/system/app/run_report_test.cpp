@@ -432,4 +432,33 @@ TEST_F(WaylandTest, AutoRunStartsTheEntriesAndEnds) {
   EXPECT_EQ(ProbeNames().size(), 2u);
 }
 
+// A file manager may start the launcher with standard error on a pipe it has closed since. The progress lines then
+// have nowhere to go, and that must not end the run: every entry still starts, and the exit status is the run's.
+TEST_F(RunReportTest, AStandardErrorNobodyReadsLosesNoStart) {
+  const auto withOptions = [](const std::string& item, int options) {
+    return item.substr(0, item.rfind(kEntrySeparator) + 1) + std::to_string(EntryChecked | options);
+  };
+  const std::string file = StartFile(true, {withOptions(EntryItem(ProbePath() + " first", Work()), 1),
+                                            withOptions(EntryItem(ProbePath() + " second", Work()), 1)});
+  for (const bool headless : {true, false}) {
+    SCOPED_TRACE(headless ? "--run" : "AutoRun");
+    std::filesystem::remove(Log());
+    program_ = std::make_unique<QProcess>();
+    program_->setProcessEnvironment(Environment(""));
+    program_->setChildProcessModifier([] {
+      int ends[2];
+      if (pipe(ends) != 0) _exit(125);
+      close(ends[0]);
+      dup2(ends[1], STDERR_FILENO);
+      close(ends[1]);
+    });
+    program_->start(QString::fromStdString(LauncherPath()), headless
+                                                                ? QStringList{"--run", QString::fromStdString(file)}
+                                                                : QStringList{QString::fromStdString(file)});
+    ASSERT_TRUE(program_->waitForStarted(5000));
+    EXPECT_EQ(ExitCode(), 0) << "ended by signal " << program_->exitCode();
+    EXPECT_EQ(ProbeNames(), (std::vector<std::string>{"first", "second"}));
+  }
+}
+
 }  // namespace
