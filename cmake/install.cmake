@@ -18,7 +18,10 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
 target_include_directories(tarvo_platform_desktop PRIVATE ${TARVO_GENERATED_DIR})
 
 # The entry program and the window part it loads, side by side.
-install(TARGETS tarvo tarvo_window RUNTIME DESTINATION lib/tarvo LIBRARY DESTINATION lib/tarvo)
+# The window part one folder down: a shared object directly in a folder of /usr/lib would have the Debian package
+# call ldconfig, which has nothing to do for a library loaded by its path.
+install(TARGETS tarvo RUNTIME DESTINATION lib/tarvo)
+install(TARGETS tarvo_window LIBRARY DESTINATION lib/tarvo/window)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/readme.txt DESTINATION lib/tarvo)
 
 # A relative link, so the installed tree can be moved or staged with DESTDIR.

@@ -62,7 +62,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/lintian-overrides DESTINATI
         RENAME tarvo COMPONENT debian EXCLUDE_FROM_ALL)
 # Stripped as Debian's own packages are (dh_strip): without the compiler's version notes either.
 install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-  foreach(program tarvo tarvo-showstate libtarvo-window.so)
+  foreach(program tarvo tarvo-showstate window/libtarvo-window.so)
     execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/tarvo/\${program}\" COMMAND_ERROR_IS_FATAL ANY)
   endforeach()

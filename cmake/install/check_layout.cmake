@@ -11,7 +11,7 @@ if(NOT result EQUAL 0)
 endif()
 
 set(failures "")
-set(expected lib/tarvo/tarvo lib/tarvo/libtarvo-window.so lib/tarvo/tarvo-showstate lib/tarvo/readme.txt
+set(expected lib/tarvo/tarvo lib/tarvo/window/libtarvo-window.so lib/tarvo/tarvo-showstate lib/tarvo/readme.txt
              lib/tarvo/translations/tarvo_de.qm lib/tarvo/translations/tarvo_fr.qm share/applications/tarvo.desktop
              share/mime/packages/tarvo.xml share/metainfo/org.tarvo.tarvo.metainfo.xml
              share/icons/hicolor/scalable/apps/tarvo.svg

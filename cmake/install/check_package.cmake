@@ -62,7 +62,7 @@ execute_process(COMMAND dpkg-deb -c "${package}" OUTPUT_VARIABLE listing RESULT_
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -c ${package} failed")
 endif()
-set(expected usr/lib/tarvo/tarvo usr/lib/tarvo/libtarvo-window.so usr/lib/tarvo/tarvo-showstate
+set(expected usr/lib/tarvo/tarvo usr/lib/tarvo/window/libtarvo-window.so usr/lib/tarvo/tarvo-showstate
              usr/lib/tarvo/readme.txt usr/lib/tarvo/translations/tarvo_de.qm usr/lib/tarvo/translations/tarvo_fr.qm
              usr/share/doc/tarvo/copyright usr/share/doc/tarvo/changelog.Debian.gz usr/share/lintian/overrides/tarvo
              usr/share/bash-completion/completions/tarvo
