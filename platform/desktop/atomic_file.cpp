@@ -31,11 +31,6 @@ FileReadResult ReadFailure(std::string reason) {
   return failed;
 }
 
-FileReadResult TooLarge() {
-  return ReadFailure(Substitute(Translate("FileAccess", "It is too large (more than %1 MB)."),
-                                {std::to_string(kMaxWholeFileBytes >> 20)}));
-}
-
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
@@ -336,20 +331,27 @@ Result WriteInPlace(const std::string& target, const struct stat& old, std::stri
 
 }  // namespace
 
-FileReadResult ReadWholeFile(const std::string& path) {
+FileReadResult ReadWholeFile(const std::string& path) { return ReadWholeFile(path, kMaxWholeFileBytes, {}); }
+
+FileReadResult ReadWholeFile(const std::string& path, std::uintmax_t limit,
+                             const std::function<void(int descriptor, const struct stat& info)>& read) {
+  const auto tooLarge = [limit] {
+    return ReadFailure(
+        Substitute(Translate("FileAccess", "It is too large (more than %1 MB)."), {std::to_string(limit >> 20)}));
+  };
   if (path.empty()) return ReadFailure(Translate("FileAccess", "No file name was given."));
   // Non-blocking, so that a pipe named by mistake is refused below instead of waiting for a writer.
   Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) {
     const int error = errno;
-    if (error == ENOENT) return ReadFailure(Translate("FileAccess", "The file does not exist."));
+    if (error == ENOENT) return ReadFailure(Translate("FileAccess", kNoSuchFile));
     return ReadFailure(ErrnoText(error));
   }
   struct stat info {};
   if (fstat(file.get(), &info) != 0) return ReadFailure(ErrnoText(errno));
   if (S_ISDIR(info.st_mode)) return ReadFailure(Translate("FileAccess", "It is a folder, not a file."));
   if (!S_ISREG(info.st_mode)) return ReadFailure(Translate("FileAccess", "It is not a regular file."));
-  if (static_cast<std::uintmax_t>(info.st_size) > kMaxWholeFileBytes) return TooLarge();
+  if (static_cast<std::uintmax_t>(info.st_size) > limit) return tooLarge();
 
   FileReadResult result;
   result.ok = true;
@@ -358,10 +360,10 @@ FileReadResult ReadWholeFile(const std::string& path) {
   std::size_t filled = 0;
   for (;;) {
     if (filled == result.bytes.size()) {
-      if (filled > kMaxWholeFileBytes) return TooLarge();
+      if (filled > limit) return tooLarge();
       result.bytes.resize(filled + kWriteChunk);
     }
-    const ssize_t n = read(file.get(), result.bytes.data() + filled, result.bytes.size() - filled);
+    const ssize_t n = ::read(file.get(), result.bytes.data() + filled, result.bytes.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
       return ReadFailure(ErrnoText(errno));
@@ -370,6 +372,7 @@ FileReadResult ReadWholeFile(const std::string& path) {
     filled += static_cast<std::size_t>(n);
   }
   result.bytes.resize(filled);
+  if (read) read(file.get(), info);
   return result;
 }
 

@@ -25,7 +25,6 @@ constexpr std::uint32_t kRoot = 0;
 constexpr char kRecordHeader[] = "tarvo trust record ";
 constexpr int kRecordVersion = 1;
 constexpr std::size_t kHashDigits = 64;
-constexpr std::size_t kReadChunk = 64 * 1024;
 
 std::string ErrnoText(int error) { return std::generic_category().message(error) + "."; }
 
@@ -101,56 +100,21 @@ struct OpenRead : Result {
   bool noExec = false;
 };
 
-// As ReadWholeFile: a missing file, a folder, a device or pipe, a file that cannot be read or is larger than
-// `limit` gives an error with the same reasons; nothing blocks.
-// The reason of a file that is not there, which a missing trust record is not a fault for.
-constexpr char kNoSuchFile[] = TARVO_TRANSLATE_NOOP("FileAccess", "The file does not exist.");
-
+// As ReadWholeFile, with what the judgement needs of the very file read: its status, the path the kernel gives
+// for the open descriptor, and whether its file system refuses to run programs.
 OpenRead ReadThroughOneDescriptor(const std::string& path, std::uintmax_t limit) {
   OpenRead result;
-  const auto fail = [&result](std::string reason) {
-    result.ok = false;
-    result.bytes.clear();
-    result.error = std::move(reason);
-    return std::move(result);
-  };
-  const auto tooLarge = [&fail, limit] {
-    return fail(
-        Substitute(Translate("FileAccess", "It is too large (more than %1 MB)."), {std::to_string(limit >> 20)}));
-  };
-  if (path.empty()) return fail(Translate("FileAccess", "No file name was given."));
-  Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (file.get() < 0) {
-    const int error = errno;
-    return fail(error == ENOENT ? Translate("FileAccess", kNoSuchFile) : ErrnoText(error));
-  }
-  if (fstat(file.get(), &result.info) != 0) return fail(ErrnoText(errno));
-  if (S_ISDIR(result.info.st_mode)) return fail(Translate("FileAccess", "It is a folder, not a file."));
-  if (!S_ISREG(result.info.st_mode)) return fail(Translate("FileAccess", "It is not a regular file."));
-  if (static_cast<std::uintmax_t>(result.info.st_size) > limit) return tooLarge();
-
-  // The size is only a hint: the file may still grow or shrink while it is read.
-  result.bytes.resize(static_cast<std::size_t>(result.info.st_size) + 1);
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == result.bytes.size()) {
-      if (filled > limit) return tooLarge();
-      result.bytes.resize(filled + kReadChunk);
-    }
-    const ssize_t n = read(file.get(), result.bytes.data() + filled, result.bytes.size() - filled);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(ErrnoText(errno));
-    }
-    if (n == 0) break;
-    filled += static_cast<std::size_t>(n);
-  }
-  result.bytes.resize(filled);
-  result.path = OpenPath(file.get());
+  FileReadResult read = ReadWholeFile(path, limit, [&result](int descriptor, const struct stat& info) {
+    result.info = info;
+    result.path = OpenPath(descriptor);
+    struct statvfs volume {};
+    result.noExec = fstatvfs(descriptor, &volume) == 0 && (volume.f_flag & ST_NOEXEC);
+  });
+  result.ok = read.ok;
+  result.error = std::move(read.error);
+  if (!result.ok) return result;
+  result.bytes = std::move(read.bytes);
   if (result.path.empty()) result.path = RealPath(path);
-  struct statvfs volume {};
-  result.noExec = fstatvfs(file.get(), &volume) == 0 && (volume.f_flag & ST_NOEXEC);
-  result.ok = true;
   return result;
 }
 
