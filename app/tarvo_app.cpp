@@ -9,9 +9,6 @@
 #include "platform/base/xmsg.h"
 #include "platform/dialogs/message_box.h"
 
-std::string ModulePath;
-std::string StartFileArg;
-
 int NormalizeShowCommand(int cmdShow) {
   return cmdShow == SW_HIDE || cmdShow == SW_SHOWMINNOACTIVE ? cmdShow : SW_SHOWNORMAL;
 }

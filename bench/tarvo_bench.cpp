@@ -89,7 +89,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 // `dir`), as "Always trust this file" and tarvo --trust do.
 void RecordTrusted(const std::string& dir, const std::string& path, const std::string& bytes) {
   const std::string record = (fs::path(dir).parent_path() / "data" / "tarvo" / "trusted-start-files").string();
-  if (const TrustChange trusted = RecordTrust(path, ContentHash(bytes), record); !trusted.ok) {
+  if (const Result trusted = RecordTrust(path, ContentHash(bytes), record); !trusted.ok) {
     std::fprintf(stderr, "tarvo_bench: %s\n", trusted.error.c_str());
   }
 }

@@ -18,7 +18,10 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
 target_include_directories(tarvo_platform_desktop PRIVATE ${TARVO_GENERATED_DIR})
 
 # The entry program and the window part it loads, side by side.
-install(TARGETS tarvo tarvo_window RUNTIME DESTINATION lib/tarvo LIBRARY DESTINATION lib/tarvo)
+# The window part one folder down: a shared object directly in a folder of /usr/lib would have the Debian package
+# call ldconfig, which has nothing to do for a library loaded by its path.
+install(TARGETS tarvo RUNTIME DESTINATION lib/tarvo)
+install(TARGETS tarvo_window LIBRARY DESTINATION lib/tarvo/window)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/readme.txt DESTINATION lib/tarvo)
 
 # A relative link, so the installed tree can be moved or staged with DESTDIR.
@@ -39,6 +42,17 @@ install(FILES ${TARVO_MAN_PAGE_GZ} DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo-mime.xml DESTINATION share/mime/packages RENAME tarvo.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo.metainfo.xml DESTINATION share/metainfo
   RENAME org.tarvo.tarvo.metainfo.xml)
+# Shell completion where bash-completion looks for it: its completionsdir, under this install's prefix when it lies
+# under bash-completion's own (a user install into ~/.local is found in ~/.local/share/...).
+set(TARVO_COMPLETIONS_DIR share/bash-completion/completions)
+pkg_get_variable(TARVO_BASH_COMPLETIONS bash-completion completionsdir)
+pkg_get_variable(TARVO_BASH_COMPLETION_PREFIX bash-completion prefix)
+if(TARVO_BASH_COMPLETIONS AND TARVO_BASH_COMPLETION_PREFIX)
+  cmake_path(RELATIVE_PATH TARVO_BASH_COMPLETIONS BASE_DIRECTORY ${TARVO_BASH_COMPLETION_PREFIX}
+             OUTPUT_VARIABLE TARVO_COMPLETIONS_DIR)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/tarvo.bash-completion DESTINATION ${TARVO_COMPLETIONS_DIR}
+        RENAME tarvo)
 # The program's icon and the Start File type's icon in the hicolor theme, at every size the theme lists and scalable.
 set(TARVO_ICON_SIZES 16 24 32 48 64 128 256)
 foreach(size IN LISTS TARVO_ICON_SIZES)
@@ -85,4 +99,11 @@ if(TARVO_BUILD_TESTS)
     COMMAND ${CMAKE_COMMAND} -DTARVO_MAN_PAGE=${PROJECT_SOURCE_DIR}/resources/tarvo.1 -DTARVO_VERSION=${PROJECT_VERSION}
             -DTARVO_PROGRAM=$<TARGET_FILE:tarvo> -P ${PROJECT_SOURCE_DIR}/cmake/install/check_man_page.cmake)
   set_tests_properties(system.install.man_page PROPERTIES LABELS system TIMEOUT 60)
+
+  # bash completes the options, and Start Files and folders for --run, --trust and the Start File argument.
+  add_test(NAME system.install.bash_completion
+    COMMAND ${CMAKE_COMMAND} -DTARVO_COMPLETION=${PROJECT_SOURCE_DIR}/resources/tarvo.bash-completion
+            -DTARVO_WORK=${PROJECT_BINARY_DIR}/completion-test -DTARVO_PROGRAM=$<TARGET_FILE:tarvo>
+            -P ${PROJECT_SOURCE_DIR}/cmake/install/check_completion.cmake)
+  set_tests_properties(system.install.bash_completion PROPERTIES LABELS system TIMEOUT 60)
 endif()

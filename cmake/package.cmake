@@ -8,12 +8,16 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tarvo developers")
-set(CPACK_PACKAGE_CONTACT "Tarvo developers <packages@tarvo.org>")
+# The project has no mail address yet. A Debian Maintainer field needs one, so it has an address under the reserved
+# top-level domain .invalid, which is never anybody's (RFC 2606): it names the project and invents no mailbox.
+set(CPACK_PACKAGE_CONTACT "Tarvo developers <no-address@tarvo.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "group launcher: start a set of programs together from a Start File")
-set(CPACK_PACKAGE_DESCRIPTION "Tarvo gathers the programs, documents and addresses that are always started \
-together into one list, saved as a small Start File (.STR). Each entry has a command line, a start folder, a show \
-mode and a check mark. A Start File marked AutoRun starts all its checked entries when it is opened from the file \
-manager.")
+# One paragraph in lines of fewer than 80 characters, as Debian's control files take it.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Tarvo gathers the programs, documents and addresses that are always started"
+  "together into one list, saved as a small Start File (.STR). Each entry has a"
+  "command line, a start folder, a show mode and a check mark. A Start File marked"
+  "AutoRun starts all its checked entries when it is opened from the file manager.")
 # The install rules write paths of the final prefix (the desktop entry's Exec line), so the package is staged with
 # DESTDIR under that very prefix; the install then leaves the desktop's caches to the package's triggers.
 set(CPACK_INSTALL_PREFIX /usr)
@@ -42,13 +46,43 @@ else()
 libqt6widgets6 (>= 6.4), libfontconfig1, libxcb1, libxcb-ewmh2, libxcb-icccm4, libxcb-res0")
 endif()
 
+# What Debian wants in every package's documentation folder: the machine-readable copyright file and the
+# changelog of the package, compressed as dpkg's tools compress it. They belong to the package only, not to an
+# install into a prefix.
+set(TARVO_DEBIAN_DOCS ${PROJECT_BINARY_DIR}/debian)
+configure_file(${PROJECT_SOURCE_DIR}/resources/debian/changelog.in ${TARVO_DEBIAN_DOCS}/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${TARVO_DEBIAN_DOCS}/changelog.Debian.gz
+  COMMAND ${TARVO_GZIP} -9nkf ${TARVO_DEBIAN_DOCS}/changelog.Debian
+  DEPENDS ${TARVO_DEBIAN_DOCS}/changelog.Debian COMMENT "Compressing the package's changelog" VERBATIM)
+add_custom_target(tarvo_debian_docs ALL DEPENDS ${TARVO_DEBIAN_DOCS}/changelog.Debian.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${TARVO_DEBIAN_DOCS}/changelog.Debian.gz
+        DESTINATION share/doc/tarvo COMPONENT debian EXCLUDE_FROM_ALL)
+# The tags lintian reports on purpose, each with its reason.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/lintian-overrides DESTINATION share/lintian/overrides
+        RENAME tarvo COMPONENT debian EXCLUDE_FROM_ALL)
+# Stripped as Debian's own packages are (dh_strip): without the compiler's version notes either.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  foreach(program tarvo tarvo-showstate window/libtarvo-window.so)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/tarvo/\${program}\" COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
+endif()" COMPONENT debian EXCLUDE_FROM_ALL)
+set(CPACK_COMPONENTS_ALL Unspecified debian)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+
 include(CPack)
 
 if(TARVO_BUILD_TESTS)
   # Builds the package from this build folder and reads it back; installs it on this machine only where asked to
   # (TARVO_TEST_SYSTEM_INSTALL=1, which scripts/test.sh sets) and run as root, and removes it again.
+  set(tarvo_hardened OFF)
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$" AND NOT TARVO_SANITIZE)
+    set(tarvo_hardened ON)
+  endif()
   add_test(NAME system.package.debian
     COMMAND ${CMAKE_COMMAND} -DTARVO_BUILD_DIR=${PROJECT_BINARY_DIR} -DTARVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -DTARVO_HARDENED=${tarvo_hardened}
             -P ${PROJECT_SOURCE_DIR}/cmake/install/check_package.cmake)
   # A package left installed by a run stopped half-way is removed all the same.
   add_test(NAME system.package.debian_removed

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dialogs/message_box.h"
+#include "platform/drawing/shown_text.h"
 
 namespace {
 
@@ -13,56 +14,6 @@ constexpr COLORREF kTextColor = RGB(0, 0, 0);
 constexpr COLORREF kSelectedBackground = RGB(192, 192, 192);
 constexpr COLORREF kPlainBackground = RGB(255, 255, 255);
 constexpr int kTextIndent = 3;
-
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Whether the bytes are UTF-8, which the list shows as such; anything else is shown byte by byte.
-bool IsUtf8(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t extra = 0;
-    unsigned long cp = 0;
-    if (b < 0x80) {
-      ++i;
-      continue;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2;
-      cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3;
-      cp = b & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= s.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + k]);
-      if (!IsContinuation(c)) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
-
-// The byte length of each start of `text` that ends on a character: one byte each, or whole code points of
-// UTF-8 text.
-std::vector<std::size_t> CharacterEnds(const std::string& text, bool utf8) {
-  std::vector<std::size_t> ends;
-  ends.reserve(text.size());
-  for (std::size_t i = 1; i <= text.size(); ++i) {
-    if (!utf8 || i == text.size() || !IsContinuation(static_cast<unsigned char>(text[i]))) ends.push_back(i);
-  }
-  return ends;
-}
 
 }  // namespace
 
@@ -88,7 +39,7 @@ void DrawerList::DrawItemText(DRAWITEMSTRUCT& drawInfo, int state, std::string& 
   const int textHeight = size.cy;
   const int limit = rc.Width() - 1;
   if (limit < size.cx && text.size() > 1) {
-    const std::vector<std::size_t> ends = CharacterEnds(text, IsUtf8(text));
+    const std::vector<std::size_t> ends = CharacterEnds(text);
     const std::size_t count = ends.size();
     const auto fits = [&](std::size_t characters) {
       TSize part;

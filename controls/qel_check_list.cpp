@@ -5,47 +5,18 @@
 #include <string_view>
 
 #include "launch/launch_entry.h"
-#include "platform/base/text.h"
+#include "platform/base/show_modes.h"
 #include "platform/base/translation.h"
 
 namespace {
 
-// Only this many characters at the end of an item are searched for the separator before the last field.
-constexpr std::size_t kLastFieldWindow = 19;
 constexpr int kBoxInset = 3;
-
-// Leading blanks, an optional sign, then digits up to the first other character; no digits read as 0.
-long long ReadDecimal(const std::string& field) {
-  std::size_t i = 0;
-  while (i < field.size() && IsCSpace(field[i])) ++i;
-  bool negative = false;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-  long long value = 0;
-  // The field has at most 18 characters, so the value cannot overflow.
-  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) value = value * 10 + (field[i] - '0');
-  return negative ? -value : value;
-}
 
 constexpr WPARAM kVkSpace = 0x20;
 
-// Whether an item shows a cross: its last field, found among its last 19 characters, has the check bit.
-bool ShowsCross(const std::string& text, char separator) {
-  const std::size_t windowStart = text.size() > kLastFieldWindow ? text.size() - kLastFieldWindow : 0;
-  const std::size_t last = text.rfind(separator);
-  if (last == std::string::npos || last < windowStart) return false;
-  return (static_cast<unsigned long long>(ReadDecimal(text.substr(last + 1))) & kCheckedBit) != 0;
-}
-
-// The show mode as the combo box names it.
+// The show mode as the "Start as" box names it.
 std::string ShowModeName(std::string_view showMode) {
-  switch (ComboIndexForShowMode(showMode)) {
-    case 1:
-      return Translate("MainDialog", "Minimized");
-    case 2:
-      return Translate("MainDialog", "Maximized");
-    default:
-      return Translate("MainDialog", "Normal");
-  }
+  return Translate("MainDialog", kShowModes[ComboIndexForShowMode(showMode)].comboText);
 }
 
 }  // namespace
@@ -71,8 +42,9 @@ void TQelCheckList::FilterText(std::string& text) {
   if (first != std::string::npos) text.resize(first);
 }
 
-// An item text without a separator in its last 19 characters has no last field: it shows no cross. Its shown
-// text is then cut at the first separator, or is the whole text when it has none.
+// The cross shows what starts: the item's flags are read by the launch entry's one reader, from its fourth field.
+// An item with fewer than three separators has no flags and shows no cross; its shown text is cut at the first
+// separator, or is the whole text when it has none.
 void TQelCheckList::DrawEntry(DRAWITEMSTRUCT& drawInfo, int state) {
   TRect& rc = drawInfo.rcItem;
   HDC dc = drawInfo.hDC;
@@ -85,7 +57,7 @@ void TQelCheckList::DrawEntry(DRAWITEMSTRUCT& drawInfo, int state) {
 
   Rectangle(dc, box.left, box.top, box.right, box.bottom);
   if (!text.empty()) {
-    if (ShowsCross(text, static_cast<char>(Separator & 0xFF))) {
+    if (ItemChecked(text, static_cast<char>(Separator & 0xFF))) {
       MoveTo(dc, box.left, box.top);
       LineTo(dc, box.right, box.bottom);
       MoveTo(dc, box.right - 1, box.top);
@@ -129,6 +101,6 @@ TListItemAccess TQelCheckList::DescribeItem(int index) {
                                             : Substitute(Translate("CheckList", "Start from folder: %1, start as: %2"),
                                                          {entry.Folder, mode});
   access.checkable = true;
-  access.checked = ShowsCross(text, entry.EntrySeparator);
+  access.checked = ItemChecked(text, entry.EntrySeparator);
   return access;
 }

@@ -1,5 +1,6 @@
-// The list of programs: each item drawn with a check box in front of its first field, and a press of a mouse
-// button reported to the parent with the right edge of the check-box column.
+// The list of programs: each item drawn with a check box in front of its first field, checked as the launch entry's
+// flags reader reads the item (launch/launch_entry.h), and a press of a mouse button reported to the parent with
+// the right edge of the check-box column.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +11,6 @@
 
 // To the parent after each press on the list: wParam the x of the press, lParam BoxRight.
 constexpr UINT WM_CHECKCLICK = WM_USER + 101;
-
-// The check mark of an item: bit 22 of its last field.
-constexpr std::int32_t kCheckedBit = 0x400000;
 
 class TQelCheckList : public TQelListBox, public DrawerList {
  public:

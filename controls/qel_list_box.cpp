@@ -1,6 +1,6 @@
 #include "controls/qel_list_box.h"
 
-#include "platform/dialogs/cursors.h"
+#include "platform/window/cursors.h"
 
 namespace {
 

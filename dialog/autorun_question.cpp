@@ -49,7 +49,7 @@ bool tarvoTDLGClient::MayAutoRun() {
   if (static_cast<UntrustedAutoRunAnswer>(chosen) == UntrustedAutoRunAnswer::AlwaysTrust) {
     AutoRunAllowed = true;
     // The bytes the list shows, as they were read: a change made since is not what the user approved.
-    const TrustChange recorded = RecordTrust(StartFileJudged.path, StartFileJudged.hash);
+    const Result recorded = RecordTrust(StartFileJudged.path, StartFileJudged.hash);
     if (recorded.ok) {
       StartFileJudged.trust = StartFileTrust::Recorded;
     } else {

@@ -29,7 +29,7 @@ LRESULT tarvoTDLGClient::EvEndSession(WPARAM ending, LPARAM) {
     // Exit's silent save of the check marks, without its question: a file that another program changed since it
     // was opened is not written over.
     if (CompareWithStamp(StartFileName, StartFileStamp) != FileSinceStamp::Changed) {
-      const FileWriteResult written = WriteWholeFile(StartFileName, bytes);
+      const Result written = WriteWholeFile(StartFileName, bytes);
       if (written.ok) {
         const std::string problem = AfterSave(StartFileName, SaveTarget::OpenFile, true, bytes);
         if (!problem.empty()) Notice("tarvo: " + problem + "\n");
@@ -44,7 +44,7 @@ LRESULT tarvoTDLGClient::EvEndSession(WPARAM ending, LPARAM) {
                         {StartFileName}));
     }
   }
-  const FileWriteResult kept = WriteRecoveryCopy(StartFileName, bytes);
+  const Result kept = WriteRecoveryCopy(StartFileName, bytes);
   const std::string copy = RecoveryCopyPath(StartFileName);
   if (kept.ok && !StartFileName.empty()) {
     Notice(Substitute(Translate("SessionEnd",

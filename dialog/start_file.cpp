@@ -125,7 +125,7 @@ void tarvoTDLGClient::SaveStartFile(const std::string& path, SaveTarget target) 
     return;
   }
   const std::string bytes = ListBytes();
-  const FileWriteResult written = WriteWholeFile(path, bytes);
+  const Result written = WriteWholeFile(path, bytes);
   if (!written.ok) {
     // The changes stay marked, so closing asks again instead of dropping them.
     LastSaveFailed = true;
@@ -153,7 +153,7 @@ std::string tarvoTDLGClient::AfterSave(const std::string& path, SaveTarget targe
   bool recorded = false;
   std::string problem;
   if (!autoRun || userAllows) {
-    const TrustChange changed = autoRun ? RecordTrust(path, hash) : ForgetTrust(path);
+    const Result changed = autoRun ? RecordTrust(path, hash) : ForgetTrust(path);
     recorded = autoRun && changed.ok;
     if (!changed.ok)
       problem = FillPlaces(Translate("StartFile", autoRun ? kNotRecorded : kNotForgotten), {path, changed.error});

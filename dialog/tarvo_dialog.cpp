@@ -6,13 +6,14 @@
 
 #include "controls/qel_check_list.h"
 #include "launch/start_entry.h"
+#include "platform/base/show_modes.h"
 #include "platform/base/translation.h"
 #include "platform/desktop/recovery_copy.h"
-#include "platform/dialogs/drag_drop.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/drawing/gdi.h"
 #include "platform/shell/shell.h"
 #include "platform/shell/startup_trace.h"
+#include "platform/window/drag_drop.h"
 
 const TResponseEntry tarvoTDLGClient::Responses[] = {
     ::EvCtlColor<&tarvoTDLGClient::EvCtlColor>(),
@@ -101,9 +102,8 @@ void tarvoTDLGClient::SetupWindow() {
   TDialog::SetupWindow();
   DragAcceptFiles(HWindow, TRUE);
   SetCursor(GetModule(), "CUR_MANO");
-  ShowModeCombo->AddString(Translate("MainDialog", "Normal"), "Normal");
-  ShowModeCombo->AddString(Translate("MainDialog", "Minimized"), "Minimized");
-  ShowModeCombo->AddString(Translate("MainDialog", "Maximized"), "Maximized");
+  for (const ShowMode& mode : kShowModes)
+    ShowModeCombo->AddString(Translate("MainDialog", mode.comboText), mode.comboText);
   ShowModeCombo->SetSelIndex(0);
   if (const char* limit = ShowModeLimit(ShowModesReach()))
     SetToolTip(ShowModeCombo->HWindow, Translate("MainDialog", limit));

@@ -1,7 +1,8 @@
 // The start options an entry carries in spare bits of its flags: a wait before it starts, a wait for its window
 // before the next entry, and skipping it when its program already runs. Readers of the Start File pass these bits
 // through, so a file with options stays a plain list for them. A negative flags value (as other writers may leave,
-// -1 above all) carries no options: its bits are no settings of ours.
+// -1 above all) carries no options: its bits are no settings of ours. Nor does a flags number beyond 32 bits, whose
+// option bits the item reader (ParseFlagsNumber) already reads as 0.
 #pragma once
 
 #include <cstdint>

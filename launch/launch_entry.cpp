@@ -1,7 +1,7 @@
 #include "launch/launch_entry.h"
 
-#include <limits>
-
+#include "launch/entry_options.h"
+#include "platform/base/show_modes.h"
 #include "platform/base/text.h"
 #include "platform/base/wintypes.h"
 
@@ -92,60 +92,49 @@ std::string FolderOfPath(std::string_view path) {
   return {};
 }
 
-std::int32_t ParseFlagsNumber(std::string_view text) {
+std::int32_t ParseFlagsNumber(std::string_view field) {
   std::size_t i = 0;
-  while (i < text.size() && IsCSpace(text[i])) ++i;
+  while (i < field.size() && IsCSpace(field[i])) ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
+    negative = field[i] == '-';
     ++i;
   }
-  // The magnitude is held in 64 bits and stops growing at the limit, so any number of digits is safe.
-  const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
-                                      : std::numeric_limits<std::int32_t>::max();
-  std::int64_t magnitude = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    magnitude = magnitude * 10 + (text[i] - '0');
-    if (magnitude >= limit) {
-      magnitude = limit;
-      break;
+  // The low 32 bits grow with unsigned wrap-around, which keeps them exact for any number of digits; the
+  // magnitude is followed only as far as it takes to tell whether the number fits.
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+  std::uint32_t low = 0;
+  std::uint64_t magnitude = 0;
+  bool fits = true;
+  for (; i < field.size() && IsDigit(field[i]); ++i) {
+    const auto digit = static_cast<std::uint32_t>(field[i] - '0');
+    low = low * 10 + digit;
+    if (fits) {
+      magnitude = magnitude * 10 + digit;
+      fits = magnitude <= limit;
     }
   }
-  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  std::uint32_t bits = negative ? 0u - low : low;
+  if (!fits) bits &= ~static_cast<std::uint32_t>(EntryDelayMask | EntryWindowWaitMask | EntrySkipIfRunning);
+  return static_cast<std::int32_t>(bits);
 }
 
-int ComboIndexForShowMode(std::string_view showMode) {
-  if (showMode.empty()) return 0;
-  switch (showMode.front()) {
-    case '1':
-      return 1;
-    case '2':
-      return 2;
-    default:
-      return 0;
+std::int32_t ItemFlags(std::string_view text, char separator) {
+  for (int field = 0; field < 3; ++field) {
+    const std::size_t end = text.find(separator);
+    if (end == npos) return 0;
+    text.remove_prefix(end + 1);
   }
+  return ParseFlagsNumber(text);
 }
+
+bool ItemChecked(std::string_view text, char separator) { return (ItemFlags(text, separator) & EntryChecked) != 0; }
+
+int ComboIndexForShowMode(std::string_view showMode) { return ShowModeRow(showMode); }
 
 std::string ShowModeForComboIndex(int index) {
-  switch (index) {
-    case 0:
-      return "0";
-    case 1:
-      return "1";
-    case 2:
-      return "2";
-    default:
-      return {};
-  }
+  if (index < 0 || index >= kShowModeCount) return {};
+  return std::string(1, kShowModes[index].stored);
 }
 
-int ShowCommandForShowMode(std::string_view showMode) {
-  switch (ComboIndexForShowMode(showMode)) {
-    case 1:
-      return SW_MINIMIZE;
-    case 2:
-      return SW_SHOWMAXIMIZED;
-    default:
-      return SW_SHOWNORMAL;
-  }
-}
+int ShowCommandForShowMode(std::string_view showMode) { return kShowModes[ShowModeRow(showMode)].showCommand; }

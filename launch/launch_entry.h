@@ -23,8 +23,8 @@ struct LaunchEntry {
 
 // Parses an item text into entry, using entry.EntrySeparator. Folder becomes "" and ShowMode "0" unless the text
 // has those fields; Flags becomes 0 unless the text has a flags field (three separators). A field longer than its
-// capacity is cut to the capacity, so a join after a split is stable for any text. Bytes after the flags number,
-// further separators included, are dropped.
+// capacity is cut to the capacity, so a join after a split is stable for any text. Flags are read with
+// ParseFlagsNumber (below), so bytes after the flags number, further separators included, are dropped.
 void SplitEntry(LaunchEntry& entry, std::string_view text);
 
 // The item text of entry, flags in canonical decimal. Fields are written as they are.
@@ -53,15 +53,29 @@ bool PathFitsEntry(std::string_view path);
 // colon ("C:") is the folder; a bare name gives "". All of the path is examined and nothing is cut.
 std::string FolderOfPath(std::string_view path);
 
-// Reads a signed decimal number: leading white space, an optional sign, digits up to the first non-digit. No
-// digits give 0; a number beyond 32 bits saturates to INT32_MAX or INT32_MIN, as strtol does for its type.
-std::int32_t ParseFlagsNumber(std::string_view text);
+// The one reader of the flags field, the fourth field of an item text: drawing the check mark, starting, the start
+// options and the check-mark edits all read an entry's flags through it.
+//
+// The field is read as a signed decimal number: leading white space, an optional sign, digits up to the first other
+// byte; no digits read as 0, and whatever follows the number, further separators and fields included, is ignored.
+// The value is the number's own low 32 bits (two's complement), so each bit of it, EntryChecked included, is that
+// bit of the number as written, however many digits it has. A number outside the signed 32-bit range is none that
+// this program writes: it carries no start options (their bits read as 0), whatever its digits.
+std::int32_t ParseFlagsNumber(std::string_view field);
 
-// Show-mode combo box ("Normal", "Minimized", "Maximized"): first byte '1' -> 1, '2' -> 2, anything else -> 0.
+// The flags of an item text read as above from all that follows its third separator; 0 for a text with fewer
+// than three separators, which has no flags field.
+std::int32_t ItemFlags(std::string_view text, char separator = kEntrySeparator);
+
+// Whether the item's flags have EntryChecked: the item is drawn checked, and "Start all" and --run start it.
+bool ItemChecked(std::string_view text, char separator = kEntrySeparator);
+
+// The show mode's row in the table of show modes (platform/base/show_modes.h), which is its index in the "Start
+// as" box: first byte '1' -> 1, '2' -> 2, anything else -> 0.
 int ComboIndexForShowMode(std::string_view showMode);
 
-// Combo index 0, 1, 2 -> "0", "1", "2". Any other index (no selection is -1) gives "", which means "leave
-// ShowMode unchanged": callers must not store the empty result.
+// The stored show mode of box index 0, 1, 2 -> "0", "1", "2". Any other index (no selection is -1) gives "", which
+// means "leave ShowMode unchanged": callers must not store the empty result.
 std::string ShowModeForComboIndex(int index);
 
 // The show command for starting: first byte '1' -> SW_MINIMIZE, '2' -> SW_SHOWMAXIMIZED, else SW_SHOWNORMAL.

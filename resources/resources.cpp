@@ -1,7 +1,7 @@
 // Dialog 2000, menu 100, icon 1001 and the hand cursor "CUR_MANO". The texts are translated where they are shown,
 // in the contexts "Dialog" and "Menu".
 #include "platform/base/translation.h"
-#include "platform/dialogs/resource.h"
+#include "platform/window/resource.h"
 
 namespace {
 

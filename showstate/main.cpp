@@ -41,7 +41,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/wintypes.h"
+#include "platform/base/show_modes.h"
 #include "platform/shell/self_path.h"
 #include "showstate/process_family.h"
 #include "showstate/request_dispatcher.h"
@@ -119,14 +119,27 @@ std::optional<int> RefusalOf(RequestCheck check) {
   return std::nullopt;
 }
 
+// What the watcher does to the window for each request of a show mode; one without any (ReadRequest refuses it)
+// would only be noticed.
+WindowChange ChangeFor(WindowStateRequest request) {
+  switch (request) {
+    case WindowStateRequest::Minimize:
+      return WindowChange::Minimize;
+    case WindowStateRequest::Maximize:
+      return WindowChange::Maximize;
+    case WindowStateRequest::None:
+      break;
+  }
+  return WindowChange::Notice;
+}
+
 int WatchOne(const std::vector<std::string>& words) {
   const auto started = WindowWatcher::Clock::now();
   EndAfter(WatchTimeout() + kStuckAfter, kGaveUp);
   ShowRequest request;
   if (const std::optional<int> refused = RefusalOf(ReadRequest(words, request))) return *refused;
   ProcessFamily family(request.pid);
-  WindowWatcher watcher(family, request.startupId,
-                        request.show == SW_MINIMIZE ? WindowChange::Minimize : WindowChange::Maximize);
+  WindowWatcher watcher(family, request.startupId, ChangeFor(WindowStateFor(static_cast<int>(request.show))));
   if (!watcher.Connect()) return kNotApplicable;
   if (const std::optional<std::set<xcb_window_t>> known = KnownWindows()) watcher.SetKnownWindows(*known);
   if (watcher.Run(started + WatchTimeout())) return kChanged;

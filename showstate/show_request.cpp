@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/base/wintypes.h"
+#include "platform/base/show_modes.h"
 
 namespace {
 
@@ -27,6 +27,6 @@ RequestCheck ReadRequest(const std::vector<std::string>& words, ShowRequest& req
   if (!ParseLong(words[1], request.show)) return RequestCheck::Bad;
   const RequestCheck target = ReadWindowTarget(words[0], words.size() == 3 ? words[2] : "", request);
   if (target == RequestCheck::Bad) return target;
-  if (request.show != SW_MINIMIZE && request.show != SW_SHOWMAXIMIZED) return RequestCheck::NotApplicable;
+  if (WindowStateFor(static_cast<int>(request.show)) == WindowStateRequest::None) return RequestCheck::NotApplicable;
   return target;
 }

@@ -209,6 +209,26 @@ Ihre Einträge werden dieses Mal gestartet.</translation>
         <translation>unerwartetes Argument „%1“ nach „%2 DATEI“</translation>
     </message>
     <message>
+        <source>tarvo: cannot trust the Start File &quot;%1&quot;. %2
+</source>
+        <translation>tarvo: Der Startdatei „%1“ kann nicht vertraut werden. %2
+</translation>
+    </message>
+    <message>
+        <source>tarvo: trusted %1 as it is now
+</source>
+        <translation>tarvo: %1 wird vertraut, so wie sie jetzt ist
+</translation>
+    </message>
+    <message>
+        <source>option &apos;--run-hex&apos; needs a Start File&apos;s path in hexadecimal</source>
+        <translation>Die Option „--run-hex“ braucht den Pfad einer Startdatei in Hexadezimalziffern</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos; after &apos;%2&apos;</source>
+        <translation>unerwartetes Argument „%1“ nach „%2“</translation>
+    </message>
+    <message>
         <source>Usage: tarvo [START-FILE]
        tarvo --run START-FILE
        tarvo --trust START-FILE
@@ -216,6 +236,7 @@ Start a set of programs together from a Start File (*.STR).
 
   START-FILE          open this Start File in the window
       --run FILE      start the checked entries of FILE in list order without a window, then end
+      --run-hex HEX   the same for the file whose path has the bytes HEX (hexadecimal digits)
       --trust FILE    trust FILE as it is now: marked AutoRun, it then starts its checked entries when
                       opened, until its content changes or it is moved
   -h, --help          show this help and end
@@ -228,7 +249,7 @@ by another program) asks first, or without a display starts nothing and ends wit
 
 Exit status: 0 when all went well, 1 when a Start File could not be read or trusted or a start failed,
 2 for a mistake on the command line.
-File &gt; Start at login starts the open Start File with --run when you log in.
+File &gt; Start at login starts the open Start File with --run-hex when you log in.
 </source>
         <translation>Aufruf: tarvo [STARTDATEI]
         tarvo --run STARTDATEI
@@ -237,6 +258,7 @@ Startet eine Gruppe von Programmen gemeinsam aus einer Startdatei (*.STR).
 
   STARTDATEI          diese Startdatei im Fenster öffnen
       --run DATEI     die angekreuzten Einträge von DATEI der Reihe nach ohne Fenster starten, dann beenden
+      --run-hex HEX   dasselbe für die Datei, deren Pfad die Bytes HEX hat (Hexadezimalziffern)
       --trust DATEI   DATEI so vertrauen, wie sie jetzt ist: als AutoRun markiert, startet sie dann beim Öffnen
                       ihre angekreuzten Einträge, bis sich ihr Inhalt ändert oder sie verschoben wird
   -h, --help          diese Hilfe zeigen und beenden
@@ -250,19 +272,7 @@ nichts und endet mit dem Status 1.
 
 Rückgabewert: 0, wenn alles gut ging, 1, wenn eine Startdatei nicht gelesen oder ihr nicht vertraut werden konnte
 oder ein Start fehlschlug, 2 bei einem Fehler in der Befehlszeile.
-Datei &gt; Bei der Anmeldung starten startet die geöffnete Startdatei mit --run, sobald Sie sich anmelden.
-</translation>
-    </message>
-    <message>
-        <source>tarvo: cannot trust the Start File &quot;%1&quot;. %2
-</source>
-        <translation>tarvo: Der Startdatei „%1“ kann nicht vertraut werden. %2
-</translation>
-    </message>
-    <message>
-        <source>tarvo: trusted %1 as it is now
-</source>
-        <translation>tarvo: %1 wird vertraut, so wie sie jetzt ist
+Datei &gt; Bei der Anmeldung starten startet die geöffnete Startdatei mit --run-hex, sobald Sie sich anmelden.
 </translation>
     </message>
 </context>

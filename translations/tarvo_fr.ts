@@ -209,6 +209,26 @@ Ses entrées sont lancées cette fois-ci.</translation>
         <translation>argument inattendu «&#xa0;%1&#xa0;» après «&#xa0;%2 FICHIER&#xa0;»</translation>
     </message>
     <message>
+        <source>tarvo: cannot trust the Start File &quot;%1&quot;. %2
+</source>
+        <translation>tarvo&#xa0;: impossible de faire confiance au fichier de démarrage «&#xa0;%1&#xa0;». %2
+</translation>
+    </message>
+    <message>
+        <source>tarvo: trusted %1 as it is now
+</source>
+        <translation>tarvo&#xa0;: %1 est désormais fiable tel qu&apos;il est maintenant
+</translation>
+    </message>
+    <message>
+        <source>option &apos;--run-hex&apos; needs a Start File&apos;s path in hexadecimal</source>
+        <translation>l&apos;option «&#xa0;--run-hex&#xa0;» demande le chemin d&apos;un fichier de démarrage en hexadécimal</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos; after &apos;%2&apos;</source>
+        <translation>argument inattendu «&#xa0;%1&#xa0;» après «&#xa0;%2&#xa0;»</translation>
+    </message>
+    <message>
         <source>Usage: tarvo [START-FILE]
        tarvo --run START-FILE
        tarvo --trust START-FILE
@@ -216,6 +236,7 @@ Start a set of programs together from a Start File (*.STR).
 
   START-FILE          open this Start File in the window
       --run FILE      start the checked entries of FILE in list order without a window, then end
+      --run-hex HEX   the same for the file whose path has the bytes HEX (hexadecimal digits)
       --trust FILE    trust FILE as it is now: marked AutoRun, it then starts its checked entries when
                       opened, until its content changes or it is moved
   -h, --help          show this help and end
@@ -228,7 +249,7 @@ by another program) asks first, or without a display starts nothing and ends wit
 
 Exit status: 0 when all went well, 1 when a Start File could not be read or trusted or a start failed,
 2 for a mistake on the command line.
-File &gt; Start at login starts the open Start File with --run when you log in.
+File &gt; Start at login starts the open Start File with --run-hex when you log in.
 </source>
         <translation>Utilisation&#xa0;: tarvo [FICHIER-DE-DÉMARRAGE]
              tarvo --run FICHIER-DE-DÉMARRAGE
@@ -237,6 +258,7 @@ Lance ensemble un groupe de programmes depuis un fichier de démarrage (*.STR).
 
   FICHIER-DE-DÉMARRAGE  ouvrir ce fichier de démarrage dans la fenêtre
       --run FICHIER     lancer sans fenêtre les entrées cochées de FICHIER dans l&apos;ordre de la liste, puis quitter
+      --run-hex HEX     la même chose pour le fichier dont le chemin a les octets HEX (chiffres hexadécimaux)
       --trust FICHIER   faire confiance à FICHIER tel qu&apos;il est maintenant&#xa0;: marqué AutoRun, il lance alors ses
                         entrées cochées à l&apos;ouverture, jusqu&apos;à ce que son contenu change ou qu&apos;il soit déplacé
   -h, --help            afficher cette aide et quitter
@@ -250,19 +272,7 @@ affichage, ne lance rien et se termine avec le code 1.
 
 Code de sortie&#xa0;: 0 si tout s&apos;est bien passé, 1 si un fichier de démarrage n&apos;a pas pu être lu ou marqué comme fiable
 ou si un lancement a échoué, 2 pour une erreur dans la ligne de commande.
-Fichier &gt; Lancer à l&apos;ouverture de session lance le fichier de démarrage ouvert avec --run quand vous vous connectez.
-</translation>
-    </message>
-    <message>
-        <source>tarvo: cannot trust the Start File &quot;%1&quot;. %2
-</source>
-        <translation>tarvo&#xa0;: impossible de faire confiance au fichier de démarrage «&#xa0;%1&#xa0;». %2
-</translation>
-    </message>
-    <message>
-        <source>tarvo: trusted %1 as it is now
-</source>
-        <translation>tarvo&#xa0;: %1 est désormais fiable tel qu&apos;il est maintenant
+Fichier &gt; Lancer à l&apos;ouverture de session lance le fichier de démarrage ouvert avec --run-hex quand vous vous connectez.
 </translation>
     </message>
 </context>

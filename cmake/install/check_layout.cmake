@@ -11,11 +11,12 @@ if(NOT result EQUAL 0)
 endif()
 
 set(failures "")
-set(expected lib/tarvo/tarvo lib/tarvo/libtarvo-window.so lib/tarvo/tarvo-showstate lib/tarvo/readme.txt
+set(expected lib/tarvo/tarvo lib/tarvo/window/libtarvo-window.so lib/tarvo/tarvo-showstate lib/tarvo/readme.txt
              lib/tarvo/translations/tarvo_de.qm lib/tarvo/translations/tarvo_fr.qm share/applications/tarvo.desktop
              share/mime/packages/tarvo.xml share/metainfo/org.tarvo.tarvo.metainfo.xml
              share/icons/hicolor/scalable/apps/tarvo.svg
-             share/icons/hicolor/scalable/mimetypes/application-x-tarvo-startfile.svg share/man/man1/tarvo.1.gz)
+             share/icons/hicolor/scalable/mimetypes/application-x-tarvo-startfile.svg share/man/man1/tarvo.1.gz
+             share/bash-completion/completions/tarvo)
 foreach(size 16 24 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tarvo.png
                        share/icons/hicolor/${size}x${size}/mimetypes/application-x-tarvo-startfile.png)

@@ -19,7 +19,7 @@ if(NOT header MATCHES "\"tarvo ${TARVO_VERSION}\"")
 endif()
 
 execute_process(COMMAND "${TARVO_PROGRAM}" --help RESULT_VARIABLE result OUTPUT_VARIABLE usage)
-string(REGEX MATCHALL "--?[a-z]+" options "${usage}")
+string(REGEX MATCHALL "--?[a-z]+(-[a-z]+)*" options "${usage}")
 list(REMOVE_DUPLICATES options)
 foreach(option ${options})
   if(NOT page MATCHES "\n +(-[a-z], )?${option}[ ,\n]")

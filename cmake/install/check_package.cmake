@@ -62,8 +62,10 @@ execute_process(COMMAND dpkg-deb -c "${package}" OUTPUT_VARIABLE listing RESULT_
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -c ${package} failed")
 endif()
-set(expected usr/lib/tarvo/tarvo usr/lib/tarvo/libtarvo-window.so usr/lib/tarvo/tarvo-showstate
+set(expected usr/lib/tarvo/tarvo usr/lib/tarvo/window/libtarvo-window.so usr/lib/tarvo/tarvo-showstate
              usr/lib/tarvo/readme.txt usr/lib/tarvo/translations/tarvo_de.qm usr/lib/tarvo/translations/tarvo_fr.qm
+             usr/share/doc/tarvo/copyright usr/share/doc/tarvo/changelog.Debian.gz usr/share/lintian/overrides/tarvo
+             usr/share/bash-completion/completions/tarvo
              "usr/bin/tarvo -> ../lib/tarvo/tarvo" usr/share/applications/tarvo.desktop usr/share/mime/packages/tarvo.xml
              usr/share/metainfo/org.tarvo.tarvo.metainfo.xml usr/share/icons/hicolor/48x48/apps/tarvo.png
              usr/share/icons/hicolor/256x256/apps/tarvo.png
@@ -101,8 +103,53 @@ endif()
 
 execute_process(COMMAND dpkg-deb --fsys-tarfile "${package}" COMMAND tar -xO ./usr/share/applications/tarvo.desktop
                 OUTPUT_VARIABLE entry)
-if(NOT entry MATCHES "\nExec=\"/usr/lib/tarvo/tarvo\" %f\n")
+# Unquoted, as xdg-open on a bare window manager needs it.
+if(NOT entry MATCHES "\nExec=/usr/lib/tarvo/tarvo %f\nTryExec=/usr/lib/tarvo/tarvo\n")
   fail("the packaged desktop entry does not run /usr/lib/tarvo/tarvo:\n${entry}")
+endif()
+
+# What a distribution checks: lintian on the package (no error and no warning; the info tags it reports on
+# purpose are overridden in the package with their reasons), and the desktop's own validators on what it ships.
+set(unpacked "${work}/unpacked")
+execute_process(COMMAND dpkg-deb -x "${package}" "${unpacked}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -x ${package} failed")
+endif()
+foreach(tool lintian appstreamcli desktop-file-validate)
+  find_program(tool_${tool} ${tool})
+  if(NOT tool_${tool})
+    fail("${tool} is not installed (scripts/packages-test.txt)")
+  endif()
+endforeach()
+if(tool_lintian)
+  execute_process(COMMAND "${tool_lintian}" --info --display-info --pedantic "${package}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+  string(REGEX REPLACE "[^\n]*running with root privileges is not recommended[^\n]*\n?" "" errors "${errors}")
+  # Only an optimised build without the sanitizers has the hardening of a shipped package, and only its machine code
+  # gives the spelling tags that are overridden; a Debug or sanitizer build's package is held to everything else.
+  string(REGEX MATCHALL "(^|\n)[EWIXPO]: [^\n]*" tags "${output}")
+  if(NOT TARVO_HARDENED)
+    list(FILTER tags EXCLUDE REGEX
+         ": tarvo: (hardening-no-(bindnow|fortify-functions) |unused-override spelling-error-in-binary )")
+  endif()
+  if(NOT result EQUAL 0 OR tags OR NOT errors STREQUAL "")
+    fail("lintian reports (${result}):\n${output}${errors}")
+  endif()
+endif()
+if(tool_appstreamcli)
+  execute_process(COMMAND "${tool_appstreamcli}" validate --pedantic --no-net
+                          "${unpacked}/usr/share/metainfo/org.tarvo.tarvo.metainfo.xml"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0 OR output MATCHES "(^|\n)[EWIP]: ")
+    fail("appstreamcli validate --pedantic:\n${output}")
+  endif()
+endif()
+if(tool_desktop-file-validate)
+  execute_process(COMMAND "${tool_desktop-file-validate}" "${unpacked}/usr/share/applications/tarvo.desktop"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0 OR NOT output STREQUAL "")
+    fail("desktop-file-validate:\n${output}")
+  endif()
 endif()
 
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -148,12 +195,16 @@ else()
     set(document "${sandbox}/team.str")
     string(ASCII 254 separator)
     file(WRITE "${document}" "AutoRun\r\ntouch '${marker}'${separator}${sandbox}/${separator}0${separator}4194304\r\n")
-    # Marked as the launcher marks the AutoRun files it saves, so that it starts them at once.
-    file(CHMOD "${document}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ WORLD_READ)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=DESKTOP_STARTUP_ID
-                            "HOME=${sandbox}/home" "XDG_CONFIG_HOME=${sandbox}/config" "XDG_DATA_HOME=${sandbox}/data"
-                            "XDG_CACHE_HOME=${sandbox}/cache" "XDG_CONFIG_DIRS=${sandbox}/config-dirs"
-                            XDG_DATA_DIRS=/usr/share GIO_USE_VFS=local gio open "${document}"
+    set(desktop_env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=DESKTOP_STARTUP_ID "HOME=${sandbox}/home"
+                    "XDG_CONFIG_HOME=${sandbox}/config" "XDG_DATA_HOME=${sandbox}/data" "XDG_CACHE_HOME=${sandbox}/cache"
+                    "XDG_CONFIG_DIRS=${sandbox}/config-dirs" XDG_DATA_DIRS=/usr/share GIO_USE_VFS=local)
+    # Trusted as a user trusts a file, so that the launcher starts it at once.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${desktop_env} /usr/bin/tarvo --trust "${document}"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 60)
+    if(NOT result EQUAL 0)
+      fail("tarvo --trust ${document} failed (${result}):\n${output}")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${desktop_env} gio open "${document}"
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 60)
     if(NOT result EQUAL 0)
       fail("gio open ${document} failed (${result}):\n${output}")
@@ -178,8 +229,10 @@ else()
     if(NOT association STREQUAL "STR=/usr/lib/tarvo/tarvo ^.str")
       fail("WIN.INI holds '${association}', not the installed program's association")
     endif()
-    # The package registers the type, so the launcher writes no registration of its own for the user.
+    # The package registers the type, so the launcher writes no registration of its own for the user (the trust
+    # record is the user's own).
     file(GLOB_RECURSE written LIST_DIRECTORIES false "${sandbox}/data/*")
+    list(FILTER written EXCLUDE REGEX "^${sandbox}/data/tarvo/")
     if(written)
       fail("the installed launcher registered itself for the user too: ${written}")
     endif()

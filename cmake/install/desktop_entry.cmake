@@ -1,19 +1,33 @@
 # Runs at install time: writes the desktop entry with the installed program's path, then brings the desktop's
 # caches up to date when installing for real (not staged with DESTDIR, where packaging does that).
 
-set(exec "${CMAKE_INSTALL_PREFIX}/lib/tarvo/tarvo")
-# Desktop Entry Specification: the argument in double quotes with ", `, $ and \ escaped, then the file format's own
-# escape of \, and % doubled since it starts a field code.
-string(REPLACE "\\" "\\\\" exec "${exec}")
-string(REPLACE "\"" "\\\"" exec "${exec}")
-string(REPLACE "`" "\\`" exec "${exec}")
-string(REPLACE "$" "\\$" exec "${exec}")
-set(exec "\"${exec}\"")
+set(program "${CMAKE_INSTALL_PREFIX}/lib/tarvo/tarvo")
+# Desktop Entry Specification: the program as it is unless it holds a reserved character, else in double quotes with
+# ", `, $ and \ escaped; then the file format's own escape of \, and % doubled since it starts a field code. xdg-open
+# keeps quotes as part of the program's name, so a prefix without such characters gets none.
+set(exec "${program}")
+set(quote OFF)
+foreach(reserved " " "\t" "\n" "\r" "\"" "'" "\\" ">" "<" "~" "|" "&" ";" "$" "*" "?" "#" "(" ")" "`")
+  string(FIND "${exec}" "${reserved}" at)
+  if(NOT at EQUAL -1)
+    set(quote ON)
+  endif()
+endforeach()
+if(quote)
+  string(REPLACE "\\" "\\\\" exec "${exec}")
+  string(REPLACE "\"" "\\\"" exec "${exec}")
+  string(REPLACE "`" "\\`" exec "${exec}")
+  string(REPLACE "$" "\\$" exec "${exec}")
+  set(exec "\"${exec}\"")
+endif()
 string(REPLACE "\\" "\\\\" exec "${exec}")
 string(REPLACE "%" "%%" exec "${exec}")
+# TryExec is a plain string value: GIO passes over the entry once the program is gone.
+string(REPLACE "\\" "\\\\" try_exec "${program}")
 
 file(READ "${TARVO_DESKTOP_TEMPLATE_FILE}" entry)
 string(REPLACE "@TARVO_EXEC@" "${exec}" entry "${entry}")
+string(REPLACE "@TARVO_TRYEXEC@" "${try_exec}" entry "${entry}")
 file(WRITE "${TARVO_INSTALL_STAGING}/tarvo.desktop" "${entry}")
 # The installer copies only a file that looks newer, by its time; an entry written at nearly the same moment (the
 # program of the build folder writes one where it registers itself) would stay, so a different one goes first.

@@ -1,8 +1,12 @@
 # Fails when a source includes a header that its folder may not use. Run with -DTARVO_SOURCE_DIR=<root>.
 #
+# The program's libraries depend on each other in one direction, each on those after it:
+#   app -> dialog -> controls -> launch -> platform
+# platform/<folder>/ may include the folders listed for it below (and its own); a header ending in _p.h is internal
+# to the layer and is included only from platform/ (and the tests); platform/ reaches nothing of the program.
 cmake_minimum_required(VERSION 3.25)
-# platform/<folder>/ may include the folders listed for it (and its own); a header ending in _p.h is internal to the
-# layer and is included only from platform/ (and the tests); dialog/ reaches nothing of app/.
+set(program_order app dialog controls launch)
+set(order "app -> dialog -> controls -> launch -> platform")
 set(allowed_base "")
 set(allowed_drawing base)
 set(allowed_desktop base)
@@ -13,16 +17,17 @@ set(allowed_controls base drawing window dialogs)
 set(allowed_application base drawing desktop shell window dialogs controls)
 set(allowed_showstate base shell)
 
+set(globs "")
+foreach(folder platform ${program_order} showstate)
+  list(APPEND globs ${TARVO_SOURCE_DIR}/${folder}/*.cpp ${TARVO_SOURCE_DIR}/${folder}/*.h)
+endforeach()
+file(GLOB_RECURSE sources RELATIVE ${TARVO_SOURCE_DIR} ${globs} ${TARVO_SOURCE_DIR}/resources/*.cpp)
+
 set(problems "")
-file(GLOB_RECURSE sources RELATIVE ${TARVO_SOURCE_DIR}
-  ${TARVO_SOURCE_DIR}/platform/*.cpp ${TARVO_SOURCE_DIR}/platform/*.h
-  ${TARVO_SOURCE_DIR}/app/*.cpp ${TARVO_SOURCE_DIR}/app/*.h ${TARVO_SOURCE_DIR}/dialog/*.cpp
-  ${TARVO_SOURCE_DIR}/dialog/*.h ${TARVO_SOURCE_DIR}/launch/*.cpp ${TARVO_SOURCE_DIR}/launch/*.h
-  ${TARVO_SOURCE_DIR}/controls/*.cpp ${TARVO_SOURCE_DIR}/controls/*.h ${TARVO_SOURCE_DIR}/showstate/*.cpp
-  ${TARVO_SOURCE_DIR}/showstate/*.h ${TARVO_SOURCE_DIR}/resources/*.cpp)
 foreach(source ${sources})
   file(STRINGS ${TARVO_SOURCE_DIR}/${source} includes REGEX "^#include \"")
   string(REGEX MATCH "^[^/]+" top ${source})
+  list(FIND program_order ${top} rank)
   set(folder "")
   if(top STREQUAL "platform")
     string(REGEX MATCH "^platform/([^/]+)/" _ ${source})
@@ -31,6 +36,8 @@ foreach(source ${sources})
   foreach(line ${includes})
     string(REGEX MATCH "\"([^\"]+)\"" _ "${line}")
     set(header ${CMAKE_MATCH_1})
+    string(REGEX MATCH "^[^/]+" target_top "${header}")
+    list(FIND program_order "${target_top}" target_rank)
     if(header MATCHES "^platform/([^/]+)/")
       set(target ${CMAKE_MATCH_1})
       if(top STREQUAL "platform")
@@ -42,10 +49,12 @@ foreach(source ${sources})
       elseif(header MATCHES "_p\\.h$" AND NOT top STREQUAL "resources")
         list(APPEND problems "${source}: ${header} is internal to platform/")
       endif()
-    elseif(top STREQUAL "dialog" AND header MATCHES "^app/")
-      list(APPEND problems "${source}: dialog/ may not use app/ (${header})")
-    elseif(top STREQUAL "platform" AND header MATCHES "^(app|dialog|launch|controls)/")
-      list(APPEND problems "${source}: platform/ may not use the program's code (${header})")
+    elseif(target_rank GREATER_EQUAL 0)
+      if(top STREQUAL "platform" OR top STREQUAL "showstate" OR top STREQUAL "resources")
+        list(APPEND problems "${source}: ${top}/ may not use the program's code (${header})")
+      elseif(target_rank LESS rank)
+        list(APPEND problems "${source}: ${top}/ may not use ${target_top}/ (${header}), which comes before it in ${order}")
+      endif()
     endif()
   endforeach()
 endforeach()

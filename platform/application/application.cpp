@@ -118,8 +118,6 @@ TApplication::~TApplication() {
 
 TApplication* TApplication::Current() { return gCurrent; }
 
-TApplication* TWindow::GetApplication() const { return TApplication::Current(); }
-
 void TApplication::InitMainWindow() {}
 
 void TApplication::SetMainWindow(TFrameWindow* window) { MainWindow = window; }

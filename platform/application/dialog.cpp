@@ -29,12 +29,13 @@
 #include "platform/base/translation.h"
 #include "platform/base/xmsg.h"
 #include "platform/controls/native_controls_p.h"
-#include "platform/dialogs/drag_drop_p.h"
-#include "platform/dialogs/resource.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/drawing/device_context.h"
 #include "platform/drawing/font_warmup_p.h"
 #include "platform/drawing/text_codec_p.h"
+#include "platform/window/drag_drop_p.h"
 #include "platform/window/native_window_p.h"
+#include "platform/window/resource.h"
 
 namespace {
 
@@ -569,6 +570,10 @@ bool TDialog::Create() {
 }
 
 void TDialog::SetupWindow() { TWindow::SetupWindow(); }
+
+int TDialog::MessageBox(std::string_view text, std::string_view caption, UINT type) {
+  return ::MessageBox(HWindow, text, caption, type);
+}
 
 void TDialog::CloseWindow(int retVal) {
   if (CanClose()) Destroy(retVal);

@@ -1,6 +1,8 @@
 // Dialogs built from a dialog template of the module's resources.
 #pragma once
 
+#include <string_view>
+
 #include "platform/drawing/gdi.h"
 #include "platform/window/window.h"
 
@@ -21,6 +23,9 @@ class TDialog : public TWindow {
   // The standard OK and Cancel commands: close the dialog with IDOK or IDCANCEL.
   void CmOk();
   void CmCancel();
+
+  // A message box owned by the dialog (the layer's MessageBox with this window as the owner).
+  int MessageBox(std::string_view text, std::string_view caption, UINT type = MB_OK);
 
   int GetReturnValue() const { return ReturnValue; }
   // The size in pixels of the dialog's window: as laid out once it exists, before that from the template and the

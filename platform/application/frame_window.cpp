@@ -19,9 +19,9 @@
 #include "platform/application/deferred_icons_p.h"
 #include "platform/application/dialog.h"
 #include "platform/application/screen_fit_p.h"
-#include "platform/dialogs/resource.h"
 #include "platform/drawing/text_codec_p.h"
 #include "platform/window/native_window_p.h"
+#include "platform/window/resource.h"
 
 namespace {
 

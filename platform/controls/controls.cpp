@@ -66,15 +66,6 @@ int TListBox::RewriteStrings(const std::function<bool(std::string_view, std::str
   return static_cast<int>(SendMessage(LB_REWRITESTRINGS, 0, reinterpret_cast<LPARAM>(&rewrite)));
 }
 
-int TListBox::GetSelString(std::string& text, int maxChars) {
-  const int index = GetSelIndex();
-  if (index < 0) return static_cast<int>(LB_ERR);
-  GetString(text, index);
-  if (maxChars > 0 && text.size() >= static_cast<std::size_t>(maxChars))
-    text.resize(static_cast<std::size_t>(maxChars - 1));
-  return static_cast<int>(text.size());
-}
-
 int TListBox::AddString(std::string_view text) {
   const std::string bytes(text);
   return static_cast<int>(SendMessage(LB_ADDSTRING, 0, TextParam(&bytes)));

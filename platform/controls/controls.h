@@ -48,8 +48,6 @@ class TListBox : public TControl {
   // Calls `rewrite` with each item's text in list order; where it returns true, the item takes the text it put into
   // the string. The selection stays and the list is drawn again once, after the last. Returns the items changed.
   int RewriteStrings(const std::function<bool(std::string_view, std::string&)>& rewrite);
-  // The selected item's text cut to maxChars - 1 bytes; returns its length, or LB_ERR with nothing selected.
-  int GetSelString(std::string& text, int maxChars);
   int AddString(std::string_view text);
   int InsertString(std::string_view text, int index);
   int DeleteString(int index);

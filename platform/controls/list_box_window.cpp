@@ -16,11 +16,11 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/list_box_accessible_p.h"
 #include "platform/controls/list_items_p.h"
-#include "platform/dialogs/cursor_scope_p.h"
-#include "platform/dialogs/resource.h"
 #include "platform/drawing/device_context.h"
 #include "platform/drawing/gdi.h"
+#include "platform/window/cursor_scope_p.h"
 #include "platform/window/native_window_p.h"
+#include "platform/window/resource.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "platform/base/wintypes.h"
-#include "platform/dialogs/resource.h"
+#include "platform/window/resource.h"
 
 // Creates the control's window as a child of `parent`, placed at `geometry` (pixels) and not yet shown.
 QWidget* CreateControlWindow(const TControlTemplate& control, QWidget* parent, HWND parentHandle,

@@ -25,11 +25,10 @@ constexpr std::size_t kWriteChunk = 64 * 1024;
 
 std::string ErrnoText(int error) { return std::generic_category().message(error) + "."; }
 
-FileReadResult ReadFailure(std::string reason) { return {false, {}, std::move(reason)}; }
-
-FileReadResult TooLarge() {
-  return ReadFailure(Substitute(Translate("FileAccess", "It is too large (more than %1 MB)."),
-                                {std::to_string(kMaxWholeFileBytes >> 20)}));
+FileReadResult ReadFailure(std::string reason) {
+  FileReadResult failed;
+  failed.error = std::move(reason);
+  return failed;
 }
 
 class Descriptor {
@@ -284,7 +283,7 @@ bool CopyAccess(int fd, const std::string& target, const struct stat& old) {
 // where it is. A complete copy of the old bytes lies beside it while that happens, under a name of its own, so a
 // crash leaves a whole copy of the old bytes or the new ones, never less; a failure half way writes the old bytes
 // back. The copy goes once the new bytes are on disk.
-FileWriteResult WriteInPlace(const std::string& target, const struct stat& old, std::string_view bytes) {
+Result WriteInPlace(const std::string& target, const struct stat& old, std::string_view bytes) {
   const FileReadResult before = ReadWholeFile(target);
   if (!before.ok) return {false, before.error};
   const std::string backup = FolderPrefix(target) + "." + NameOf(target).substr(0, 200) + ".tarvo-backup";
@@ -332,31 +331,39 @@ FileWriteResult WriteInPlace(const std::string& target, const struct stat& old, 
 
 }  // namespace
 
-FileReadResult ReadWholeFile(const std::string& path) {
+FileReadResult ReadWholeFile(const std::string& path) { return ReadWholeFile(path, kMaxWholeFileBytes, {}); }
+
+FileReadResult ReadWholeFile(const std::string& path, std::uintmax_t limit,
+                             const std::function<void(int descriptor, const struct stat& info)>& read) {
+  const auto tooLarge = [limit] {
+    return ReadFailure(
+        Substitute(Translate("FileAccess", "It is too large (more than %1 MB)."), {std::to_string(limit >> 20)}));
+  };
   if (path.empty()) return ReadFailure(Translate("FileAccess", "No file name was given."));
   // Non-blocking, so that a pipe named by mistake is refused below instead of waiting for a writer.
   Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) {
     const int error = errno;
-    if (error == ENOENT) return ReadFailure(Translate("FileAccess", "The file does not exist."));
+    if (error == ENOENT) return ReadFailure(Translate("FileAccess", kNoSuchFile));
     return ReadFailure(ErrnoText(error));
   }
   struct stat info {};
   if (fstat(file.get(), &info) != 0) return ReadFailure(ErrnoText(errno));
   if (S_ISDIR(info.st_mode)) return ReadFailure(Translate("FileAccess", "It is a folder, not a file."));
   if (!S_ISREG(info.st_mode)) return ReadFailure(Translate("FileAccess", "It is not a regular file."));
-  if (static_cast<std::uintmax_t>(info.st_size) > kMaxWholeFileBytes) return TooLarge();
+  if (static_cast<std::uintmax_t>(info.st_size) > limit) return tooLarge();
 
-  FileReadResult result{true, {}, {}};
+  FileReadResult result;
+  result.ok = true;
   // The size is only a hint: the file may still grow or shrink while it is read.
   result.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
   std::size_t filled = 0;
   for (;;) {
     if (filled == result.bytes.size()) {
-      if (filled > kMaxWholeFileBytes) return TooLarge();
+      if (filled > limit) return tooLarge();
       result.bytes.resize(filled + kWriteChunk);
     }
-    const ssize_t n = read(file.get(), result.bytes.data() + filled, result.bytes.size() - filled);
+    const ssize_t n = ::read(file.get(), result.bytes.data() + filled, result.bytes.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
       return ReadFailure(ErrnoText(errno));
@@ -365,10 +372,11 @@ FileReadResult ReadWholeFile(const std::string& path) {
     filled += static_cast<std::size_t>(n);
   }
   result.bytes.resize(filled);
+  if (read) read(file.get(), info);
   return result;
 }
 
-FileWriteResult WriteWholeFile(const std::string& path, std::string_view bytes) {
+Result WriteWholeFile(const std::string& path, std::string_view bytes) {
   if (path.empty()) return {false, Translate("FileAccess", "No file name was given.")};
   const TargetResult resolved = ResolveTarget(path);
   if (!resolved.error.empty()) return {false, resolved.error};

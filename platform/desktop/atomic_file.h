@@ -1,29 +1,36 @@
 // Whole-file reads and atomic whole-file writes, with failures as values that carry a reason for the user.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/base/result.h"
+#include "platform/base/translation.h"
 
 // Larger files are refused rather than read: a list that long is no list a person keeps, and a file named by
 // mistake (a disk image, a log) must not eat the memory.
 inline constexpr std::uintmax_t kMaxWholeFileBytes = std::uintmax_t{256} << 20;
 
-struct FileReadResult {
-  bool ok = false;
-  std::string bytes;
-  // Why the read failed, in a sentence for a message box; empty when ok.
-  std::string error;
-};
+// The reason a read gives for a file that is not there, which some callers take as no fault.
+inline constexpr char kNoSuchFile[] = TARVO_TRANSLATE_NOOP("FileAccess", "The file does not exist.");
 
-struct FileWriteResult {
-  bool ok = false;
-  std::string error;
+// A whole file read: its bytes when ok.
+struct FileReadResult : Result {
+  std::string bytes;
 };
 
 // Reads every byte of the regular file at `path` (symbolic links followed). A missing file, a folder, a device or
 // pipe, a file that cannot be read or is larger than kMaxWholeFileBytes gives an error; nothing blocks.
 FileReadResult ReadWholeFile(const std::string& path);
+
+// The same read with a limit of the caller's, which also sees the open descriptor and its status once every byte
+// is read (before it is closed), so that what it learns of the file is of the very file read.
+FileReadResult ReadWholeFile(const std::string& path, std::uintmax_t limit,
+                             const std::function<void(int descriptor, const struct stat& info)>& read);
 
 // Replaces the file at `path` (the file system's bytes, whatever their encoding) by `bytes` as a whole: the bytes
 // go to a temporary file created beside it (unnamed until complete where the file system offers it), which takes
@@ -35,4 +42,4 @@ FileReadResult ReadWholeFile(const std::string& path);
 // replaced; a file without any write bit is not replaced, by root either. A file with more than one name, or one
 // whose owner or attributes a new file cannot repeat, is written where it is, with a complete copy of its old bytes
 // beside it until the new ones are on disk.
-FileWriteResult WriteWholeFile(const std::string& path, std::string_view bytes);
+Result WriteWholeFile(const std::string& path, std::string_view bytes);

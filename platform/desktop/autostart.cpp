@@ -1,5 +1,7 @@
 #include "platform/desktop/autostart.h"
 
+#include <QByteArrayView>
+
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
@@ -18,66 +20,61 @@ constexpr std::string_view kSuffix = ".desktop";
 // Desktop entries are UTF-8 text: a name in another encoding cannot be written into one, and the session start
 // would pass the entry over without a word.
 bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    unsigned long code = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    // Overlong forms, UTF-16 surrogates and values past U+10FFFF are not UTF-8.
-    static constexpr unsigned long kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
-    i += length;
-  }
-  return true;
-}
-
-// A value of a string key: the file format's escapes, and no line break that would end the line.
-std::string EntryValue(std::string_view text) {
-  std::string value;
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-        value += "\\\\";
-        break;
-      case '\n':
-        value += "\\n";
-        break;
-      case '\t':
-        value += "\\t";
-        break;
-      case '\r':
-        value += "\\r";
-        break;
-      default:
-        value += c;
-    }
-  }
-  return value;
+  return QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8();
 }
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-// The end of the Exec line that runs `startFile`, whatever program comes before it.
-std::string RunArguments(const std::string& startFile) { return " --run " + DesktopExecArgument(startFile); }
+// The name of the entry's own file: letters, digits, '.', '_' and '-' of the Start File's name, each run of other
+// bytes as one '_', at most 64 bytes. systemd's xdg-autostart generator makes a unit of each entry, named after the
+// entry's file with every other byte written as four characters, and skips an entry whose unit name gets too long;
+// it also copies the path into the unit, where a line break would end the line.
+std::string EntryFileStem(const std::string& startFile) {
+  constexpr std::size_t kLongest = 64;
+  std::string stem;
+  for (char c : FileName(startFile)) {
+    const bool kept =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+    if (kept) {
+      stem += c;
+    } else if (stem.empty() || stem.back() != '_') {
+      stem += '_';
+    }
+    if (stem.size() == kLongest) break;
+  }
+  return stem;
+}
+
+// The end of the Exec line that runs `startFile`, whatever program comes before it. The file is named by the
+// hexadecimal digits of its path: the readers of autostart entries undo the quoting of Exec in different ways
+// (dex keeps the escapes inside quotes, systemd's xdg-autostart generator keeps backslashes before $ and `, and
+// GIO undoes it all), and digits need none, so every path reaches the program unchanged.
+std::string RunArguments(const std::string& startFile) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string arguments = " --run-hex ";
+  for (char c : startFile) {
+    const auto byte = static_cast<unsigned char>(c);
+    arguments += kDigits[byte >> 4];
+    arguments += kDigits[byte & 0xF];
+  }
+  return arguments;
+}
+
+// The form entries had before: --run and the path quoted in the Exec line.
+std::string QuotedRunArguments(const std::string& startFile) {
+  return " --run " + DesktopExecArgument(startFile, ExecQuoting::Always);
+}
 
 bool RunsStartFile(std::string_view entry, const std::string& startFile) {
   const std::string wanted = RunArguments(startFile);
+  const std::string earlier = QuotedRunArguments(startFile);
   std::size_t at = 0;
   while (at < entry.size()) {
     std::size_t end = entry.find('\n', at);
     if (end == std::string_view::npos) end = entry.size();
     std::string_view line = entry.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.starts_with("Exec=") && line.ends_with(wanted)) return true;
+    if (line.starts_with("Exec=") && (line.ends_with(wanted) || line.ends_with(earlier))) return true;
     at = end + 1;
   }
   return false;
@@ -92,10 +89,10 @@ std::string AutostartEntryText(const std::string& program, const std::string& st
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=" +
-         EntryValue("Tarvo: " + name) +
+         DesktopStringValue("Tarvo: " + name) +
          "\n"
          "Comment=" +
-         EntryValue(Substitute(Translate("StartAtLogin", "Starts the checked entries of %1"), {startFile})) +
+         DesktopStringValue(Substitute(Translate("StartAtLogin", "Starts the checked entries of %1"), {startFile})) +
          "\n"
          "Exec=" +
          DesktopExecArgument(program) + RunArguments(startFile) +
@@ -123,28 +120,30 @@ AutostartResult AddAutostartEntry(const std::string& program, const std::string&
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
-    return {false, folder, Substitute(Translate("StartAtLogin", "The folder cannot be made: %1."), {error.message()})};
+    return {{false, Substitute(Translate("StartAtLogin", "The folder cannot be made: %1."), {error.message()})},
+            folder};
   }
 
-  const std::string stem = folder + "/" + std::string(kPrefix) + FileName(startFile);
+  const std::string stem = folder + "/" + std::string(kPrefix) + EntryFileStem(startFile);
   std::string path = stem + std::string(kSuffix);
   if (!IsUtf8(startFile) || !IsUtf8(program)) {
-    return {false, path,
-            IsUtf8(startFile)
-                ? Translate("StartAtLogin",
-                            "A login entry can only name files whose names are UTF-8 text, and the path of this "
-                            "program is not. Save the list under another name (Save as) to start it at login.")
-                : Translate("StartAtLogin",
-                            "A login entry can only name files whose names are UTF-8 text, and the path of this Start "
-                            "File is not. Save the list under another name (Save as) to start it at login.")};
+    return {{false,
+             IsUtf8(startFile)
+                 ? Translate("StartAtLogin",
+                             "A login entry can only name files whose names are UTF-8 text, and the path of this "
+                             "program is not. Save the list under another name (Save as) to start it at login.")
+                 : Translate("StartAtLogin",
+                             "A login entry can only name files whose names are UTF-8 text, and the path of this Start "
+                             "File is not. Save the list under another name (Save as) to start it at login.")},
+            path};
   }
   for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path, error)); ++n) {
     const FileReadResult existing = ReadWholeFile(path);
     if (existing.ok && RunsStartFile(existing.bytes, startFile)) break;
     path = stem + "-" + std::to_string(n) + std::string(kSuffix);
   }
-  const FileWriteResult written = WriteWholeFile(path, AutostartEntryText(program, startFile));
-  return {written.ok, path, written.error};
+  const Result written = WriteWholeFile(path, AutostartEntryText(program, startFile));
+  return {{written.ok, written.error}, path};
 }
 
 AutostartResult RemoveAutostartEntries(const std::string& startFile) {
@@ -152,7 +151,7 @@ AutostartResult RemoveAutostartEntries(const std::string& startFile) {
     std::error_code error;
     std::filesystem::remove(path, error);
     if (error)
-      return {false, path, Substitute(Translate("StartAtLogin", "It cannot be removed: %1."), {error.message()})};
+      return {{false, Substitute(Translate("StartAtLogin", "It cannot be removed: %1."), {error.message()})}, path};
   }
-  return {true, "", ""};
+  return {{true, ""}, ""};
 }

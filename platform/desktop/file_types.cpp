@@ -26,6 +26,7 @@ constexpr char kStartFileType[] = "application/x-tarvo-startfile";
 constexpr char kDesktopId[] = "tarvo.desktop";
 constexpr char kMimePackageName[] = "tarvo.xml";
 constexpr char kExecPlaceholder[] = "@TARVO_EXEC@";
+constexpr char kTryExecPlaceholder[] = "@TARVO_TRYEXEC@";
 // The database tools take a second or two; a hung one must not hold up the start for long.
 constexpr int kToolTimeoutMs = 20000;
 // Longer than any path the system accepts; a longer value cannot name a program.
@@ -35,10 +36,14 @@ QString Path(const std::string& path) { return QFile::decodeName(QByteArray::fro
 
 std::string DesktopEntry(const std::string& program) {
   std::string entry = kDesktopEntryTemplate;
-  const std::size_t at = entry.find(kExecPlaceholder);
-  if (at != std::string::npos) {
-    entry.replace(at, std::string_view(kExecPlaceholder).size(), DesktopExecArgument(program));
-  }
+  const auto fill = [&entry](std::string_view placeholder, const std::string& value) {
+    const std::size_t at = entry.find(placeholder);
+    if (at != std::string::npos) entry.replace(at, placeholder.size(), value);
+  };
+  fill(kExecPlaceholder, DesktopExecArgument(program));
+  // GIO and xdg-open pass over an entry whose TryExec program is gone, so a registration that outlives its
+  // program (a build folder's copy removed, a package purged) opens nothing.
+  fill(kTryExecPlaceholder, DesktopStringValue(program));
   return entry;
 }
 
@@ -160,34 +165,51 @@ std::string ProgramOfAssociation(const std::string& value) {
   return program;
 }
 
-std::string DesktopExecArgument(const std::string& path) {
-  std::string argument = "\"";
-  for (char c : path) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') argument += '\\';
-    argument += c;
-  }
-  argument += '"';
-  std::string escaped;
-  for (char c : argument) {
-    switch (c) {
-      case '\\':
-        escaped += "\\\\";
-        break;
-      case '\n':
-        escaped += "\\n";
-        break;
-      case '\t':
-        escaped += "\\t";
-        break;
-      case '\r':
-        escaped += "\\r";
-        break;
-      case '%':
-        escaped += "%%";
-        break;
-      default:
-        escaped += c;
+std::string DesktopExecArgument(const std::string& path, ExecQuoting quoting) {
+  // The reserved characters of the Desktop Entry Specification. A word without them stands unquoted, as simple
+  // readers of Exec (xdg-open's, which keeps quotes as part of the program name) need it.
+  const bool quote = quoting == ExecQuoting::Always || path.empty() ||
+                     path.find_first_of(" \t\n\r\"'\\><~|&;$*?#()`") != std::string::npos;
+  std::string argument;
+  if (quote) {
+    argument = "\"";
+    for (char c : path) {
+      if (c == '"' || c == '`' || c == '$' || c == '\\') argument += '\\';
+      argument += c;
     }
+    argument += '"';
+  } else {
+    argument = path;
+  }
+  std::string escaped;
+  for (char c : DesktopStringValue(argument)) {
+    if (c == '%') escaped += '%';
+    escaped += c;
   }
   return escaped;
+}
+
+std::string DesktopStringValue(const std::string& text) {
+  std::string value;
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        value += "\\\\";
+        break;
+      case '\n':
+        value += "\\n";
+        break;
+      case '\t':
+        value += "\\t";
+        break;
+      case '\r':
+        value += "\\r";
+        break;
+      default:
+        value += c;
+    }
+  }
+  // A leading blank would be taken for the blanks around the =.
+  if (!value.empty() && value[0] == ' ') value.replace(0, 1, "\\s");
+  return value;
 }

@@ -20,7 +20,11 @@ std::string QuoteProgramPath(const std::string& path);
 // The program path of an association value: its first word, unquoted. Empty when there is none.
 std::string ProgramOfAssociation(const std::string& value);
 
-// One argument of a desktop entry's Exec key, as the Desktop Entry Specification has it: in double quotes, with ",
-// `, $ and \ escaped for the command line, then the string escapes of the file format on top, and % doubled since
-// it starts a field code.
-std::string DesktopExecArgument(const std::string& path);
+// One argument of a desktop entry's Exec key, as the Desktop Entry Specification has it: as it is when it holds none
+// of the reserved characters, else in double quotes with ", `, $ and \ escaped for the command line; then the
+// string escapes of the file format on top, and % doubled since it starts a field code.
+// `Always` quotes every path, as entries written before did.
+enum class ExecQuoting { WhereNeeded, Always };
+std::string DesktopExecArgument(const std::string& path, ExecQuoting quoting = ExecQuoting::WhereNeeded);
+// A string value of a desktop entry (TryExec, Name, ...): the file format's escapes, no line break left in it.
+std::string DesktopStringValue(const std::string& text);

@@ -48,7 +48,7 @@ std::string RecoveryCopyPath(const std::string& startFile) {
   return Folder() + "/recovery-" + name + ".STR";
 }
 
-FileWriteResult WriteRecoveryCopy(const std::string& startFile, std::string_view bytes) {
+Result WriteRecoveryCopy(const std::string& startFile, std::string_view bytes) {
   if (const int error = MakeFolders(Folder()); error != 0)
     return {false, Folder() + ": " + std::generic_category().message(error) + "."};
   std::string content(kMagic);

@@ -16,7 +16,7 @@ std::string RecoveryCopyPath(const std::string& startFile);
 
 // Keeps `bytes`, the list as a Start File would hold it, as the recovery copy of `startFile`, replacing an older
 // one; the folder is made (private to the user) where it is missing.
-FileWriteResult WriteRecoveryCopy(const std::string& startFile, std::string_view bytes);
+Result WriteRecoveryCopy(const std::string& startFile, std::string_view bytes);
 
 struct RecoveryCopy {
   std::string bytes;

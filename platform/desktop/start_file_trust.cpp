@@ -25,7 +25,6 @@ constexpr std::uint32_t kRoot = 0;
 constexpr char kRecordHeader[] = "tarvo trust record ";
 constexpr int kRecordVersion = 1;
 constexpr std::size_t kHashDigits = 64;
-constexpr std::size_t kReadChunk = 64 * 1024;
 
 std::string ErrnoText(int error) { return std::generic_category().message(error) + "."; }
 
@@ -94,70 +93,33 @@ std::string RealPath(const std::string& path) {
 }
 
 // One whole regular file read through one descriptor: its bytes, the descriptor's stat, and the path it has.
-struct OpenRead {
-  bool ok = false;
+struct OpenRead : Result {
   std::string bytes;
-  std::string error;
   struct stat info {};
   std::string path;
   bool noExec = false;
 };
 
-// As ReadWholeFile: a missing file, a folder, a device or pipe, a file that cannot be read or is larger than
-// `limit` gives an error with the same reasons; nothing blocks.
-// The reason of a file that is not there, which a missing trust record is not a fault for.
-constexpr char kNoSuchFile[] = TARVO_TRANSLATE_NOOP("FileAccess", "The file does not exist.");
-
+// As ReadWholeFile, with what the judgement needs of the very file read: its status, the path the kernel gives
+// for the open descriptor, and whether its file system refuses to run programs.
 OpenRead ReadThroughOneDescriptor(const std::string& path, std::uintmax_t limit) {
   OpenRead result;
-  const auto fail = [&result](std::string reason) {
-    result.ok = false;
-    result.bytes.clear();
-    result.error = std::move(reason);
-    return std::move(result);
-  };
-  const auto tooLarge = [&fail, limit] {
-    return fail(
-        Substitute(Translate("FileAccess", "It is too large (more than %1 MB)."), {std::to_string(limit >> 20)}));
-  };
-  if (path.empty()) return fail(Translate("FileAccess", "No file name was given."));
-  Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (file.get() < 0) {
-    const int error = errno;
-    return fail(error == ENOENT ? Translate("FileAccess", kNoSuchFile) : ErrnoText(error));
-  }
-  if (fstat(file.get(), &result.info) != 0) return fail(ErrnoText(errno));
-  if (S_ISDIR(result.info.st_mode)) return fail(Translate("FileAccess", "It is a folder, not a file."));
-  if (!S_ISREG(result.info.st_mode)) return fail(Translate("FileAccess", "It is not a regular file."));
-  if (static_cast<std::uintmax_t>(result.info.st_size) > limit) return tooLarge();
-
-  // The size is only a hint: the file may still grow or shrink while it is read.
-  result.bytes.resize(static_cast<std::size_t>(result.info.st_size) + 1);
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == result.bytes.size()) {
-      if (filled > limit) return tooLarge();
-      result.bytes.resize(filled + kReadChunk);
-    }
-    const ssize_t n = read(file.get(), result.bytes.data() + filled, result.bytes.size() - filled);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(ErrnoText(errno));
-    }
-    if (n == 0) break;
-    filled += static_cast<std::size_t>(n);
-  }
-  result.bytes.resize(filled);
-  result.path = OpenPath(file.get());
+  FileReadResult read = ReadWholeFile(path, limit, [&result](int descriptor, const struct stat& info) {
+    result.info = info;
+    result.path = OpenPath(descriptor);
+    struct statvfs volume {};
+    result.noExec = fstatvfs(descriptor, &volume) == 0 && (volume.f_flag & ST_NOEXEC);
+  });
+  result.ok = read.ok;
+  result.error = std::move(read.error);
+  if (!result.ok) return result;
+  result.bytes = std::move(read.bytes);
   if (result.path.empty()) result.path = RealPath(path);
-  struct statvfs volume {};
-  result.noExec = fstatvfs(file.get(), &volume) == 0 && (volume.f_flag & ST_NOEXEC);
-  result.ok = true;
   return result;
 }
 
 // Where the record may be written: not over a record this version cannot read, which would lose what it holds.
-TrustChange Unwritable(const std::string& recordPath, const std::string& problem) {
+Result Unwritable(const std::string& recordPath, const std::string& problem) {
   return {false, Substitute(Translate("Trust", "The trust record %1 cannot be used: %2"), {recordPath, problem})};
 }
 
@@ -173,11 +135,11 @@ std::string MakeFolders(const std::string& folder) {
 // Reads the record, lets `change` edit its entries (it says whether there is anything to write) and writes it
 // back, all under a lock on a file beside it, so that two launchers trusting files at the same moment keep both.
 // A record that cannot be used is not written over.
-TrustChange UpdateRecord(const std::string& recordPath,
-                         const std::function<bool(std::map<std::string, std::string>&)>& change) {
+Result UpdateRecord(const std::string& recordPath,
+                    const std::function<bool(std::map<std::string, std::string>&)>& change) {
   const auto cannotWrite = [&recordPath](const std::string& reason) {
-    return TrustChange{
-        false, Substitute(Translate("Trust", "The trust record %1 cannot be written: %2"), {recordPath, reason})};
+    return Result{false,
+                  Substitute(Translate("Trust", "The trust record %1 cannot be written: %2"), {recordPath, reason})};
   };
   if (const std::string error = MakeFolders(FolderOf(recordPath)); !error.empty()) return cannotWrite(error);
   const std::string lockPath = recordPath + ".lock";
@@ -196,7 +158,7 @@ TrustChange UpdateRecord(const std::string& recordPath,
     const bool gone = stat(it->first.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
     it = gone ? record.entries.erase(it) : std::next(it);
   }
-  const FileWriteResult written = WriteWholeFile(recordPath, FormatTrustRecord(record.entries));
+  const Result written = WriteWholeFile(recordPath, FormatTrustRecord(record.entries));
   if (!written.ok) return cannotWrite(written.error);
   // A new record gets the umask's permissions; only the user may change it, or it would trust nothing.
   (void)chmod(recordPath.c_str(), 0600);
@@ -388,12 +350,12 @@ StartFileJudgement JudgeStartFile(const StartFileRead& file, const std::string& 
 
 JudgedStartFile ReadJudgedStartFile(const std::string& path, const std::string& recordPath) {
   StartFileRead file = ReadStartFileOnce(path);
-  JudgedStartFile judged{file.ok, {}, std::move(file.error), JudgeStartFile(file, recordPath)};
+  JudgedStartFile judged{{file.ok, std::move(file.error)}, {}, JudgeStartFile(file, recordPath)};
   judged.bytes = std::move(file.bytes);
   return judged;
 }
 
-TrustChange RecordTrust(const std::string& path, const std::string& hash, const std::string& recordPath) {
+Result RecordTrust(const std::string& path, const std::string& hash, const std::string& recordPath) {
   const std::string real = RealPath(path);
   if (real.empty()) return {false, ErrnoText(errno)};
   return UpdateRecord(recordPath, [&](std::map<std::string, std::string>& entries) {
@@ -402,26 +364,26 @@ TrustChange RecordTrust(const std::string& path, const std::string& hash, const 
   });
 }
 
-TrustChange ForgetTrust(const std::string& path, const std::string& recordPath) {
+Result ForgetTrust(const std::string& path, const std::string& recordPath) {
   const std::string real = RealPath(path);
   // A record that cannot be used trusts nothing, this file neither, and is not written over; a file it does not
   // name needs no change (nor a record folder made for nothing).
   const TrustRecord record = ReadTrustRecord(recordPath);
   if (!record.problem.empty() || real.empty() || record.entries.count(real) == 0) return {true, {}};
-  const TrustChange changed =
+  const Result changed =
       UpdateRecord(recordPath, [&](std::map<std::string, std::string>& entries) { return entries.erase(real) > 0; });
   // Made unusable meanwhile: it trusts nothing either.
-  return changed.ok || !ReadTrustRecord(recordPath).problem.empty() ? TrustChange{true, {}} : changed;
+  return changed.ok || !ReadTrustRecord(recordPath).problem.empty() ? Result{true, {}} : changed;
 }
 
 TrustedFile TrustStartFile(const std::string& path, const std::string& recordPath) {
   const OpenRead file = ReadThroughOneDescriptor(path, kMaxWholeFileBytes);
-  if (!file.ok) return {false, {}, file.error};
-  if (file.path.empty()) return {false, {}, Translate("Trust", "Its full path cannot be found.")};
+  if (!file.ok) return {{false, file.error}, {}};
+  if (file.path.empty()) return {{false, Translate("Trust", "Its full path cannot be found.")}, {}};
   const std::string hash = ContentHash(file.bytes);
-  const TrustChange written = UpdateRecord(recordPath, [&](std::map<std::string, std::string>& entries) {
+  const Result written = UpdateRecord(recordPath, [&](std::map<std::string, std::string>& entries) {
     entries[file.path] = hash;
     return true;
   });
-  return {written.ok, file.path, written.error};
+  return {{written.ok, written.error}, file.path};
 }

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/result.h"
+
 enum class StartFileTrust {
   // These bytes at this path are in the user's trust record.
   Recorded,
@@ -97,11 +99,8 @@ struct StartFileJudgement {
 
 // A Start File read once, through one descriptor, with what its trust is decided from besides the bytes (their
 // hash is taken only when the trust is asked for: a long file that is not marked AutoRun is never hashed).
-struct StartFileRead {
-  bool ok = false;
+struct StartFileRead : Result {
   std::string bytes;
-  // Why the file could not be read, in a sentence; empty when ok.
-  std::string error;
   // The path, the file and its folders of the open file; `hash` is empty.
   TrustFacts facts;
 };
@@ -113,33 +112,23 @@ StartFileRead ReadStartFileOnce(const std::string& path);
 StartFileJudgement JudgeStartFile(const StartFileRead& file, const std::string& recordPath = TrustRecordPath());
 
 // Both at once.
-struct JudgedStartFile {
-  bool ok = false;
+struct JudgedStartFile : Result {
   std::string bytes;
-  std::string error;
   StartFileJudgement judgement;
 };
 JudgedStartFile ReadJudgedStartFile(const std::string& path, const std::string& recordPath = TrustRecordPath());
 
-struct TrustChange {
-  bool ok = false;
-  // The reason, in a sentence, naming the record file where the record is the problem; empty when ok.
-  std::string error;
-};
-
 // Records `hash` (the ContentHash of what the launcher has just written there, or read and shown) as the trusted
 // content of the file at `path`, under its absolute path with links resolved. The record is written with the
-// checked atomic writer, and entries of files that no longer exist are dropped then.
-TrustChange RecordTrust(const std::string& path, const std::string& hash,
-                        const std::string& recordPath = TrustRecordPath());
+// checked atomic writer, and entries of files that no longer exist are dropped then. Where the record is the
+// problem, the error names the record file.
+Result RecordTrust(const std::string& path, const std::string& hash, const std::string& recordPath = TrustRecordPath());
 // Removes the entry of the file at `path`; nothing to remove is no error, nor is a record that cannot be used
 // (it trusts nothing).
-TrustChange ForgetTrust(const std::string& path, const std::string& recordPath = TrustRecordPath());
+Result ForgetTrust(const std::string& path, const std::string& recordPath = TrustRecordPath());
 
 // `tarvo --trust FILE`: reads the file once and records those bytes. `path` of the result is the path recorded.
-struct TrustedFile {
-  bool ok = false;
+struct TrustedFile : Result {
   std::string path;
-  std::string error;
 };
 TrustedFile TrustStartFile(const std::string& path, const std::string& recordPath = TrustRecordPath());

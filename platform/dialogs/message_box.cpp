@@ -197,7 +197,3 @@ void MessageBeep(unsigned type) {
   if (BeepObserver()) BeepObserver()(type);
   QApplication::beep();
 }
-
-int TWindow::MessageBox(std::string_view text, std::string_view caption, UINT type) {
-  return ::MessageBox(HWindow, text, caption, type);
-}

@@ -1,6 +1,8 @@
 #include "platform/drawing/text_codec_p.h"
 
-#include <QStringDecoder>
+#include "platform/drawing/shown_text.h"
+
+#include <QByteArrayView>
 #include <array>
 
 namespace {
@@ -13,11 +15,24 @@ constexpr std::array<char16_t, 32> kCp1252High = {0x20AC, 0x0081, 0x201A, 0x0192
 
 }  // namespace
 
+bool IsUtf8Text(std::string_view bytes) {
+  return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
+}
+
+std::vector<std::size_t> CharacterEnds(std::string_view bytes) {
+  const bool utf8 = IsUtf8Text(bytes);
+  const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  std::vector<std::size_t> ends;
+  ends.reserve(bytes.size());
+  for (std::size_t i = 1; i <= bytes.size(); ++i) {
+    if (!utf8 || i == bytes.size() || !continues(bytes[i])) ends.push_back(i);
+  }
+  return ends;
+}
+
 QString DecodeBytes(std::string_view bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  if (!utf8.hasError()) return text;
-  text.clear();
+  if (IsUtf8Text(bytes)) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QString text;
   text.reserve(static_cast<qsizetype>(bytes.size()));
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
@@ -28,32 +43,14 @@ QString DecodeBytes(std::string_view bytes) {
 
 namespace {
 
-// The length of the valid UTF-8 sequence at the start of `bytes`, or 0 (no overlong forms, no surrogates).
-std::size_t Utf8SequenceLength(std::string_view bytes) {
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = at(0);
+// How many bytes a sequence starting with `lead` has in UTF-8: 1 for ASCII, 2 to 4 after a lead byte, 0 for a byte
+// no sequence starts with. Whether the sequence is valid is IsUtf8Text's to say.
+std::size_t AnnouncedLength(unsigned char lead) {
   if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length || at(1) < low || at(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (at(i) < 0x80 || at(i) > 0xBF) return 0;
-  }
-  return length;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 0;
 }
 
 }  // namespace
@@ -62,7 +59,8 @@ QString DecodeMessage(std::string_view bytes) {
   QString text;
   text.reserve(static_cast<qsizetype>(bytes.size()));
   for (std::size_t i = 0; i < bytes.size();) {
-    if (const std::size_t length = Utf8SequenceLength(bytes.substr(i)); length > 0) {
+    const std::size_t length = AnnouncedLength(static_cast<unsigned char>(bytes[i]));
+    if (length > 0 && length <= bytes.size() - i && IsUtf8Text(bytes.substr(i, length))) {
       text += QString::fromUtf8(bytes.data() + i, static_cast<qsizetype>(length));
       i += length;
       continue;

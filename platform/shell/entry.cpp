@@ -1,5 +1,6 @@
 // The entry program: answers what needs no window itself, and loads the window part only when a window opens.
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <string>
@@ -14,6 +15,20 @@
 int OwlOptions(int argc, char* argv[]);
 
 namespace {
+
+void IgnoreBrokenPipe(int) {}
+
+// Standard error may be a pipe whose reader has gone (a file manager that started us and closed it): a report
+// written there must fail with EPIPE rather than end the program before it has started the rest. A handler
+// rather than SIG_IGN, because exec gives every started program the default back, as a caught signal's handler
+// cannot survive it.
+void SurviveBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = IgnoreBrokenPipe;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &action, nullptr);
+}
 
 int RunWindowPart(const std::string& self, int argc, char** argv) {
   const std::string folder = self.substr(0, self.rfind('/') + 1);
@@ -38,6 +53,7 @@ int RunWindowPart(const std::string& self, int argc, char** argv) {
 
 int main(int argc, char* argv[]) {
   NoteStartupPhase("main");
+  SurviveBrokenPipes();
   if (const int status = OwlOptions(argc, argv); status >= 0) return status;
   // Argument 0 is the program's resolved full path, whatever name it was started by.
   std::string self = SelfPath();

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/show_modes.h"
 #include "platform/base/text.h"
 #include "platform/shell/child_reaper_p.h"
 #include "platform/shell/gio_library_p.h"
@@ -205,9 +206,7 @@ void DetachChild(gpointer resetSignals) { DetachBeforeExec(*static_cast<const st
 
 namespace shell_detail {
 
-bool WantsWindowState(int show) {
-  return show == SW_MINIMIZE || show == SW_SHOWMINIMIZED || show == SW_SHOWMINNOACTIVE || show == SW_SHOWMAXIMIZED;
-}
+bool WantsWindowState(int show) { return WindowStateFor(show) != WindowStateRequest::None; }
 
 std::string MakeStartupId() {
   static std::atomic<unsigned> serial{0};

@@ -3,7 +3,7 @@
 #pragma once
 
 // Its file name, in the entry program's own folder.
-inline constexpr char kWindowPartFile[] = "libtarvo-window.so";
+inline constexpr char kWindowPartFile[] = "window/libtarvo-window.so";
 // Its entry: the arguments with argument 0 the program's full path, the windowing platform the entry program chose
 // for the application object ("" leaves the choice to the toolkit), and how to wait for the font configuration the
 // entry program is reading (font_configuration.h). Returns the exit status.

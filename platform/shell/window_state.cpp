@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/base/wintypes.h"
+#include "platform/base/show_modes.h"
 
 extern char** environ;
 
@@ -216,7 +216,7 @@ ShowModeReach ShowModesReach() {
 }
 
 void ApplyShowCommand(long pid, int show, const std::string& startupId) {
-  if (show != SW_MINIMIZE && show != SW_SHOWMAXIMIZED) return;
+  if (WindowStateFor(show) == WindowStateRequest::None) return;
   if (pid < 2 && startupId.empty()) return;
   if (!IsOneWord(startupId)) return;
   if (!HasX11Display()) return;

@@ -16,7 +16,6 @@
 #include "platform/base/wintypes.h"
 
 class TWindow;
-class TApplication;
 struct TModule;
 struct DRAWITEMSTRUCT;
 
@@ -179,7 +178,6 @@ class TWindow {
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   LRESULT SendDlgItemMessage(int childId, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   HWND GetDlgItem(int childId) const;
-  int MessageBox(std::string_view text, std::string_view caption, UINT type = MB_OK);
 
   void SetCaption(std::string_view caption);
   std::string GetCaption() const;
@@ -187,7 +185,6 @@ class TWindow {
   bool SetCursor(TModule* module, const char* cursorName);
   int GetId() const { return Attr.Id; }
   TModule* GetModule() const { return Module; }
-  TApplication* GetApplication() const;
   TWindow* ChildWithId(int id) const;
   void SetParent(TWindow* parent);
   const std::vector<TWindow*>& Children() const { return ChildList; }
@@ -229,7 +226,6 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0
 LRESULT SendDlgItemMessage(HWND dialog, int childId, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 HWND GetDlgItem(HWND dialog, int childId);
 int GetDlgCtrlID(HWND window);
-// The object bound to a window, if any.
 
 // Text messages of this layer carry byte strings: WM_SETTEXT, LB_ADDSTRING, LB_INSERTSTRING and CB_ADDSTRING take
 // a `const std::string*` in lParam; WM_GETTEXT and LB_GETTEXT fill the `std::string*` in lParam.

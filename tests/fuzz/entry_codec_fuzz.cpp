@@ -1,7 +1,7 @@
 // Any bytes as an item text: the split keeps every field within capacity and free of the separator, a join after
-// a split is stable, the previous record leaks nothing, and the flags read as strtoll reads them, clamped to 32
-// bits; replacing one field leaves the others as they read.
-#include <algorithm>
+// a split is stable, the previous record leaks nothing, and the flags read as the low 32 bits of the number strtoll
+// reads, with no start options where it does not fit; replacing one field leaves the others as they read.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "launch/entry_options.h"
 #include "launch/launch_entry.h"
 
 namespace {
@@ -52,10 +53,18 @@ void CheckSplitAndJoin(std::string_view text) {
 void CheckFlagsNumber(std::string_view text) {
   // strtoll stops at a NUL byte just as the parser stops at any non-digit.
   const std::string terminated(text);
+  errno = 0;
   const long long wide = std::strtoll(terminated.c_str(), nullptr, 10);
-  const long long expected =
-      std::clamp<long long>(wide, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-  Require(ParseFlagsNumber(text) == expected, "flags number differs from strtoll");
+  const bool beyond64 = errno == ERANGE;
+  const auto flags = static_cast<std::uint32_t>(ParseFlagsNumber(text));
+  const bool fits =
+      !beyond64 && wide >= std::numeric_limits<std::int32_t>::min() && wide <= std::numeric_limits<std::int32_t>::max();
+  const auto optionBits = static_cast<std::uint32_t>(EntryDelayMask | EntryWindowWaitMask | EntrySkipIfRunning);
+  if (!fits) Require((flags & optionBits) == 0, "flags beyond 32 bits carry start options");
+  if (beyond64) return;
+  // The number's own low 32 bits, the option bits cleared where it does not fit.
+  const auto low = static_cast<std::uint32_t>(static_cast<unsigned long long>(wide));
+  Require(flags == (fits ? low : low & ~optionBits), "flags differ from the low 32 bits of strtoll's number");
 }
 
 // One field replaced: it reads as the new value, and every other field reads as it did in the text.

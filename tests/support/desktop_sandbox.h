@@ -11,14 +11,74 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QProcessEnvironment>
+#include <QString>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+// The folders of a private desktop under one root: a home, the user's and the system's XDG base folders and a
+// runtime folder; and the variables that point a process at them (with GIO kept to local files and no portal, so no
+// desktop service is asked). Making one makes its folders. Every sandbox of the tests is one of these.
+class DesktopFolders {
+ public:
+  explicit DesktopFolders(std::filesystem::path root) : root_(std::move(root)) {
+    for (const auto& dir : {Home(), ConfigHome(), DataHome(), CacheHome(), SystemData(), SystemConfig(), Runtime()})
+      std::filesystem::create_directories(dir);
+    std::filesystem::permissions(Runtime(), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  }
+
+  const std::filesystem::path& Root() const { return root_; }
+  std::filesystem::path Home() const { return root_ / "home"; }
+  std::filesystem::path ConfigHome() const { return root_ / "config"; }
+  std::filesystem::path DataHome() const { return root_ / "data"; }
+  std::filesystem::path CacheHome() const { return root_ / "cache"; }
+  std::filesystem::path StateHome() const { return root_ / "state"; }
+  // The only entry of XDG_DATA_DIRS: the system's own types and applications stay out of sight.
+  std::filesystem::path SystemData() const { return root_ / "system-data"; }
+  std::filesystem::path SystemConfig() const { return root_ / "system-config"; }
+  std::filesystem::path Runtime() const { return root_ / "runtime"; }
+
+  std::vector<std::pair<std::string, std::string>> Variables() const {
+    return {{"HOME", Home().string()},
+            {"XDG_CONFIG_HOME", ConfigHome().string()},
+            {"XDG_DATA_HOME", DataHome().string()},
+            {"XDG_CACHE_HOME", CacheHome().string()},
+            {"XDG_STATE_HOME", StateHome().string()},
+            {"XDG_DATA_DIRS", SystemData().string()},
+            {"XDG_CONFIG_DIRS", SystemConfig().string()},
+            {"XDG_RUNTIME_DIR", Runtime().string()},
+            {"GIO_USE_VFS", "local"},
+            {"GTK_USE_PORTAL", "0"}};
+  }
+
+  // This process's environment pointed at the folders, for a program a test starts: on the X display `display`, or
+  // with none where it is "". Nothing names another screen, and no start-up id of the test run's own goes along.
+  QProcessEnvironment Environment(const std::string& display) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : Variables())
+      environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DESKTOP_STARTUP_ID"}) environment.remove(name);
+    if (display.empty()) {
+      environment.remove("DISPLAY");
+    } else {
+      environment.insert("DISPLAY", QString::fromStdString(display));
+    }
+    return environment;
+  }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// The private desktop of a whole test process: HOME and the XDG folders of this process point into one temporary
+// folder, for as long as the process runs.
 class DesktopSandbox {
  public:
   static DesktopSandbox& Get() {
@@ -26,12 +86,11 @@ class DesktopSandbox {
     return sandbox;
   }
 
-  const std::filesystem::path& Root() const { return root_; }
-  std::filesystem::path Home() const { return root_ / "home"; }
-  std::filesystem::path ConfigHome() const { return root_ / "config"; }
-  std::filesystem::path DataHome() const { return root_ / "data"; }
-  // The only entry of XDG_DATA_DIRS: the system's own types and applications stay out of sight.
-  std::filesystem::path SystemData() const { return root_ / "system-data"; }
+  const std::filesystem::path& Root() const { return folders_.Root(); }
+  std::filesystem::path Home() const { return folders_.Home(); }
+  std::filesystem::path ConfigHome() const { return folders_.ConfigHome(); }
+  std::filesystem::path DataHome() const { return folders_.DataHome(); }
+  std::filesystem::path SystemData() const { return folders_.SystemData(); }
 
   // A shared-mime-info type matched by a file-name glob such as "*.tarvodoc". Call UpdateMimeDatabase after the
   // last one.
@@ -73,30 +132,22 @@ class DesktopSandbox {
   DesktopSandbox& operator=(const DesktopSandbox&) = delete;
 
  private:
-  DesktopSandbox() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-xdg-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    root_ = pattern;
-    for (const auto& dir : {Home(), ConfigHome(), DataHome() / "applications", DataHome() / "mime" / "packages",
-                            SystemData(), root_ / "cache"}) {
-      std::filesystem::create_directories(dir);
-    }
-    setenv("HOME", Home().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
-    setenv("XDG_DATA_HOME", DataHome().c_str(), 1);
-    setenv("XDG_DATA_DIRS", SystemData().c_str(), 1);
-    setenv("XDG_CONFIG_DIRS", (root_ / "system-config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
-    setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1);
-    // No desktop session services: local files only, no portal.
-    setenv("GIO_USE_VFS", "local", 1);
-    setenv("GTK_USE_PORTAL", "0", 1);
+  DesktopSandbox() : folders_(TemporaryRoot()) {
+    std::filesystem::create_directories(DataHome() / "applications");
+    std::filesystem::create_directories(DataHome() / "mime" / "packages");
+    for (const auto& [name, value] : folders_.Variables()) setenv(name.c_str(), value.c_str(), 1);
     unsetenv("DESKTOP_STARTUP_ID");
   }
 
   ~DesktopSandbox() {
     std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    std::filesystem::remove_all(folders_.Root(), ec);
+  }
+
+  static std::filesystem::path TemporaryRoot() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-xdg-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    return pattern;
   }
 
   static std::string Slug(const std::string& type) {
@@ -124,6 +175,6 @@ class DesktopSandbox {
     return value;
   }
 
-  std::filesystem::path root_;
+  DesktopFolders folders_;
   std::string defaults_;
 };

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/application/dialog.h"
-#include "platform/dialogs/resource.h"
 #include "platform/window/native_window_p.h"
+#include "platform/window/resource.h"
 
 namespace test_support {
 

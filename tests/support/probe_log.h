@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -118,4 +119,63 @@ inline void EndProbes(const std::vector<ProbeRun>& runs) {
     const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(run.pid) + "/exe", ec);
     if (!ec && exe.filename().string().find("probe") != std::string::npos) kill(static_cast<pid_t>(run.pid), SIGTERM);
   }
+}
+
+// The probes running now that log to `log` (their TARVO_PROBE_LOG), with their arguments, read from /proc: a probe
+// that was started counts from its exec on, before it has written its line. A probe is the built probe program or
+// a copy of it (the same size), under any name. Started with TARVO_PROBE_SLEEP, the probes a launcher started are
+// all here once the launcher has ended, as it ends only after each exec.
+inline std::vector<ProbeRun> RunningProbes(const std::filesystem::path& log) {
+  const auto nulSeparated = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> parts;
+    std::string part;
+    while (std::getline(in, part, '\0')) parts.push_back(part);
+    return parts;
+  };
+  const char* bin = std::getenv("TARVO_TEST_BIN");
+  std::error_code sizeError;
+  const std::uintmax_t probeSize =
+      std::filesystem::file_size(std::filesystem::path(bin ? bin : ".") / "probe", sizeError);
+  const std::string wanted = "TARVO_PROBE_LOG=" + log.string();
+  std::vector<ProbeRun> runs;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code linkError;
+    const auto exe = std::filesystem::read_symlink(it->path() / "exe", linkError);
+    if (linkError || sizeError || std::filesystem::file_size(exe, linkError) != probeSize || linkError) continue;
+    const std::vector<std::string> environment = nulSeparated(it->path() / "environ");
+    if (std::find(environment.begin(), environment.end(), wanted) == environment.end()) continue;
+    ProbeRun run;
+    run.pid = std::atol(name.c_str());
+    const std::vector<std::string> args = nulSeparated(it->path() / "cmdline");
+    if (!args.empty()) run.args.assign(args.begin() + 1, args.end());
+    runs.push_back(run);
+  }
+  std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+  return runs;
+}
+
+// The runs logged to `log`, in the order they were started, once every probe running for it has written its line.
+// Call it when the starts have reached their exec (the launcher has ended, or shows what comes after its starts):
+// each probe started by then is running or has logged, so that moment is the one after which nothing more is
+// logged, and a start that should not have been is not missed for being slow.
+inline std::vector<ProbeRun> ProbeRunsWhenLogged(const std::filesystem::path& log,
+                                                 std::chrono::milliseconds patience = std::chrono::seconds(60)) {
+  const auto until = std::chrono::steady_clock::now() + patience;
+  std::vector<ProbeRun> runs;
+  for (;;) {
+    // The log is read after the processes: a probe that ended in between has written its line before it ended.
+    const std::vector<ProbeRun> running = RunningProbes(log);
+    runs = ReadProbeLog(log);
+    const bool allLogged = std::all_of(running.begin(), running.end(), [&runs](const ProbeRun& probe) {
+      return std::any_of(runs.begin(), runs.end(), [&probe](const ProbeRun& run) { return run.pid == probe.pid; });
+    });
+    if (allLogged || std::chrono::steady_clock::now() >= until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+  return runs;
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "launch/launch_entry.h"
+#include "support/desktop_sandbox.h"
 
 // The built launcher ("" where the test run does not name it) and the probe program beside the tests.
 inline std::string LauncherPath() {
@@ -52,33 +53,15 @@ inline mode_t FileMode(const std::filesystem::path& path) {
   return info.st_mode & 07777;
 }
 
-// The launcher's environment in a private desktop under `root` (HOME, the XDG folders, no system data), the probes
-// logging to `probeLog`, on the X display `display` or, where it is empty, on the offscreen platform. Nothing of
-// the test run's own start-up ids, Wayland display or preloads reaches it.
+// The launcher's environment in a private desktop under `root` (its folders made), the probes logging to
+// `probeLog`, on the X display `display` or, where it is empty, on the offscreen platform. Nothing of the test
+// run's own start-up ids, Wayland display or preloads reaches it.
 inline QProcessEnvironment SandboxedLauncherEnvironment(const std::filesystem::path& root,
                                                         const std::filesystem::path& probeLog,
                                                         const std::string& display) {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  const auto set = [&](const char* name, const std::filesystem::path& path) {
-    environment.insert(name, QString::fromStdString(path.string()));
-  };
-  set("HOME", root / "home");
-  set("XDG_CONFIG_HOME", root / "config");
-  set("XDG_DATA_HOME", root / "data");
-  set("XDG_CACHE_HOME", root / "cache");
-  set("XDG_STATE_HOME", root / "state");
-  set("XDG_DATA_DIRS", root / "system-data");
-  set("XDG_RUNTIME_DIR", root / "runtime");
-  set("TARVO_PROBE_LOG", probeLog);
-  for (const char* name :
-       {"DESKTOP_STARTUP_ID", "WAYLAND_DISPLAY", "TARVO_TEST_WRITE_PAUSE_MS", "LD_PRELOAD", "TARVO_PROBE_SLEEP"})
-    environment.remove(name);
-  if (!display.empty()) {
-    environment.insert("DISPLAY", QString::fromStdString(display));
-    environment.remove("QT_QPA_PLATFORM");  // the program picks xcb itself
-  } else {
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.remove("DISPLAY");
-  }
+  QProcessEnvironment environment = DesktopFolders(root).Environment(display);
+  environment.insert("TARVO_PROBE_LOG", QString::fromStdString(probeLog.string()));
+  for (const char* name : {"TARVO_TEST_WRITE_PAUSE_MS", "LD_PRELOAD", "TARVO_PROBE_SLEEP"}) environment.remove(name);
+  if (display.empty()) environment.insert("QT_QPA_PLATFORM", "offscreen");
   return environment;
 }

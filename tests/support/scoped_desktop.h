@@ -6,7 +6,6 @@
 // data, so whatever asks GIO about the registry is run as a fresh process.
 #pragma once
 
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -15,21 +14,19 @@
 #include <utility>
 #include <vector>
 
+#include "support/desktop_sandbox.h"
+
 class ScopedDesktop {
   QTemporaryDir dir_;  // first, since the paths below are made from it
+  DesktopFolders folders_;
 
  public:
-  ScopedDesktop() : root(dir_.path().toStdString()), config(root + "/config"), data(root + "/data") {
-    Set("HOME", root + "/home");
-    Set("XDG_CONFIG_HOME", config);
-    Set("XDG_DATA_HOME", data);
-    Set("XDG_DATA_DIRS", root + "/system-data");
-    Set("XDG_CONFIG_DIRS", root + "/system-config");
-    Set("XDG_CACHE_HOME", root + "/cache");
-    Set("XDG_STATE_HOME", root + "/state");
-    for (const char* folder : {"/home", "/config", "/data", "/system-data", "/system-config", "/cache"}) {
-      QDir().mkpath(QString::fromStdString(root + folder));
-    }
+  ScopedDesktop()
+      : folders_(dir_.path().toStdString()),
+        root(folders_.Root().string()),
+        config(folders_.ConfigHome().string()),
+        data(folders_.DataHome().string()) {
+    for (const auto& [name, value] : folders_.Variables()) Set(name, value);
   }
   ScopedDesktop(const ScopedDesktop&) = delete;
   ScopedDesktop& operator=(const ScopedDesktop&) = delete;

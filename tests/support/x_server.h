@@ -1,15 +1,20 @@
-// A private X server (Xvfb) on the first free display, gone with the object, and xdotool on it: for tests that
-// run the real program on a real display.
+// A private X server (Xvfb) on the first free display, with a window manager when asked, gone with the
+// object, and xdotool and xprop on it: for every test that needs a real display.
 #pragma once
 
+#include <signal.h>
+
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/xvfb_start_lock.h"
 
@@ -25,33 +30,92 @@ bool WaitUntil(Condition done) {
   return true;
 }
 
-// A private X server on the first free display; gone with the object.
+// openbox, the window manager of most tests.
+inline const std::vector<std::string> kOpenbox = {"openbox", "--sm-disable"};
+
+// What kind of server XServer starts.
+struct XServerOptions {
+  // The window manager to run on it, program and arguments (none when empty); the server counts as ready once the
+  // manager has set up its EWMH check window.
+  std::vector<std::string> windowManager;
+  std::string screen = "1024x768x24";
+  // More for Xvfb, e.g. {"-extension", "X-Resource"} to leave an extension out.
+  std::vector<std::string> serverArguments;
+};
+
+// A private X server on the first free display, with openbox when asked; gone with the object. The one X server of
+// every test suite.
 class XServer {
  public:
-  XServer() {
-    const XvfbStartLock lock;
-    // -displayfd: the server takes a free display number and writes it to the descriptor, here its output.
-    // -noreset: by default the server resets when its last client leaves, and drops a client that is connecting
-    // at that moment; a test that ends one program and starts the next would lose the next one now and then.
-    server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x768x24"});
-    if (!server_.waitForStarted(5000)) return;
-    std::string number;
-    WaitUntil([&] {
-      server_.waitForReadyRead(100);
-      number += server_.readAllStandardOutput().toStdString();
-      return number.find('\n') != std::string::npos || server_.state() != QProcess::Running;
-    });
-    if (number.find('\n') != std::string::npos) display_ = ":" + number.substr(0, number.find('\n'));
+  explicit XServer(const XServerOptions& options = {}) {
+    if (!folder_.isValid()) return;
+    {
+      const XvfbStartLock lock;
+      // -displayfd: the server takes a free display number and writes it to the descriptor, here its output.
+      // -noreset: by default the server resets when its last client leaves, and drops a client that is connecting
+      // at that moment; a test that ends one program and starts the next would lose the next one now and then.
+      QStringList arguments{"-displayfd", "1",       "-nolisten", "tcp",
+                            "-noreset",   "-screen", "0",         QString::fromStdString(options.screen)};
+      for (const std::string& argument : options.serverArguments) arguments << QString::fromStdString(argument);
+      server_.setStandardErrorFile(LogPath("xvfb.log"));
+      server_.start("Xvfb", arguments);
+      if (!server_.waitForStarted(5000)) return;
+      std::string number;
+      WaitUntil([&] {
+        server_.waitForReadyRead(100);
+        number += server_.readAllStandardOutput().toStdString();
+        return number.find('\n') != std::string::npos || server_.state() != QProcess::Running;
+      });
+      if (number.find('\n') == std::string::npos) return;
+      display_ = ":" + number.substr(0, number.find('\n'));
+    }
+    if (options.windowManager.empty()) return;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(display_));
+    environment.insert("HOME", folder_.path());
+    manager_.setProcessEnvironment(environment);
+    manager_.setProcessChannelMode(QProcess::MergedChannels);
+    manager_.setStandardOutputFile(LogPath("manager.log"));
+    QStringList managerArguments;
+    for (std::size_t i = 1; i < options.windowManager.size(); ++i)
+      managerArguments << QString::fromStdString(options.windowManager[i]);
+    manager_.start(QString::fromStdString(options.windowManager[0]), managerArguments);
+    const bool managed = manager_.waitForStarted(5000) && WaitUntil([&] {
+                           return Xprop({"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") != std::string::npos;
+                         });
+    if (!managed) display_.clear();
   }
   ~XServer() {
-    server_.terminate();
-    if (!server_.waitForFinished(5000)) server_.kill();
-    server_.waitForFinished();
+    if (frozen_) kill(static_cast<pid_t>(server_.processId()), SIGCONT);
+    for (QProcess* process : {&manager_, &server_}) {
+      if (process->state() == QProcess::NotRunning) continue;
+      process->terminate();
+      if (!process->waitForFinished(5000)) process->kill();
+      process->waitForFinished();
+    }
   }
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
 
+  // Empty when the server (or its window manager) did not come up.
   const std::string& Display() const { return display_; }
+  bool Ready() const { return !display_.empty(); }
+  // What the server and the window manager said, for a failure's message.
+  std::string Log() const { return ReadLog("xvfb.log") + ReadLog("manager.log"); }
+
+  // The server stops answering: connections are taken in by the system, and nothing comes back.
+  void Freeze() { frozen_ = kill(static_cast<pid_t>(server_.processId()), SIGSTOP) == 0; }
+
+  // xprop's output on this display, or "" when it failed.
+  std::string Xprop(const std::vector<std::string>& arguments) const {
+    QStringList list{"-display", QString::fromStdString(display_)};
+    for (const std::string& argument : arguments) list << QString::fromStdString(argument);
+    QProcess tool;
+    tool.start("xprop", list);
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0) return {};
+    return tool.readAllStandardOutput().toStdString();
+  }
+
   // The server goes away at once, as a display that is lost: its clients' connections break.
   void Kill() {
     server_.kill();
@@ -109,6 +173,15 @@ class XServer {
   }
 
  private:
+  QString LogPath(const char* name) const { return folder_.filePath(name); }
+  std::string ReadLog(const char* name) const {
+    QFile file(LogPath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+  }
+
+  QTemporaryDir folder_;  // the logs, and the window manager's home
   QProcess server_;
+  QProcess manager_;
   std::string display_;
+  bool frozen_ = false;
 };

@@ -14,6 +14,8 @@
 #include <thread>
 #include <utility>
 
+#include "support/desktop_sandbox.h"
+
 template <class Condition>
 bool WaitFor(Condition&& condition, std::chrono::milliseconds patience = std::chrono::seconds(20)) {
   const auto until = std::chrono::steady_clock::now() + patience;
@@ -32,29 +34,11 @@ inline bool Installed(const char* name) {
 }
 
 // Makes the desktop's folders under `root`, for SessionEnvironment.
-inline void MakeDesktopFolders(const std::filesystem::path& root) {
-  for (const char* sub : {"home", "config", "data", "cache", "system-data", "runtime"})
-    std::filesystem::create_directories(root / sub);
-  std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace);
-}
+inline void MakeDesktopFolders(const std::filesystem::path& root) { DesktopFolders{root}; }
 
 // This process's environment with the display and a private desktop under `root` (MakeDesktopFolders).
 inline QProcessEnvironment SessionEnvironment(const std::filesystem::path& root, const std::string& display) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const auto& [name, sub] : {std::pair{"HOME", "home"},
-                                  {"XDG_CONFIG_HOME", "config"},
-                                  {"XDG_DATA_HOME", "data"},
-                                  {"XDG_CACHE_HOME", "cache"},
-                                  {"XDG_STATE_HOME", "state"},
-                                  {"XDG_DATA_DIRS", "system-data"},
-                                  {"XDG_RUNTIME_DIR", "runtime"}}) {
-    env.insert(name, QString::fromStdString((root / sub).string()));
-  }
-  env.insert("DISPLAY", QString::fromStdString(display));
-  env.remove("QT_QPA_PLATFORM");
-  env.remove("WAYLAND_DISPLAY");
-  return env;
+  return DesktopFolders(root).Environment(display);
 }
 
 // A tool's output, or nullopt when it failed.

@@ -18,7 +18,7 @@
 
 #include "platform/base/xmsg.h"
 #include "platform/dialogs/file_dialog.h"
-#include "platform/dialogs/resource.h"
+#include "platform/window/resource.h"
 #include "support/dialog_fixture.h"
 
 namespace {
@@ -44,6 +44,32 @@ TEST_F(MainWindowTest, FrameIsFixedSizedCaptionedZentrovaAndFitsTheDialog) {
   EXPECT_EQ(DialogWidget()->size(), QSize(size.cx, size.cy));
   EXPECT_EQ(frameWidget->height(), main->menuBar()->height() + size.cy);
   EXPECT_FALSE(frameWidget->windowIcon().isNull());
+}
+
+// The show command the program is started with: hidden stays hidden, minimised without activation opens minimised,
+// and every other request opens the window as normal, neither minimised nor maximised.
+TEST_F(MainWindowTest, OnlyHiddenAndMinimizedWithoutActivationAreHonoured) {
+  struct Case {
+    int show;
+    bool visible;
+    bool minimized;
+  };
+  const Case cases[] = {
+      {SW_HIDE, false, false},         {SW_SHOWNORMAL, true, false}, {SW_SHOWMINIMIZED, true, false},
+      {SW_SHOWMAXIMIZED, true, false}, {SW_MINIMIZE, true, false},   {SW_SHOWMINNOACTIVE, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.show);
+    app_.reset();
+    app_ = std::make_unique<tarvoApp>();
+    app_->nCmdShow = c.show;
+    ASSERT_TRUE(app_->Start());
+    QWidget* shown = WidgetOf(app_->GetMainWindow()->HWindow);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->isVisible(), c.visible);
+    EXPECT_EQ(shown->isMinimized(), c.minimized);
+    EXPECT_FALSE(shown->isMaximized());
+  }
 }
 
 // Every control of dialog 2000 stands at its template place, scaled by the dialog font's base units, and Tab

@@ -21,7 +21,7 @@
 
 #include "platform/desktop/translation.h"
 #include "platform/dialogs/file_dialog.h"
-#include "platform/dialogs/resource.h"
+#include "platform/window/resource.h"
 #include "support/dialog_fixture.h"
 #include "support/modal_answer.h"
 

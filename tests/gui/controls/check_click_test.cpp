@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/entry_list_fixture.h"
+#include "support/flags_cases.h"
 #include "support/list_box_host.h"
 
 namespace {
@@ -19,6 +20,14 @@ class CheckClickTest : public EntryListTest {
     LaunchEntry entry;
     SplitEntry(entry, dialog->ProgramList->GetString(index));
     return (entry.Flags & EntryChecked) != 0;
+  }
+
+  // Whether item `row` shows its cross.
+  bool DrawnChecked(int row) const {
+    const QImage shot = Shot(List());
+    int black = 0;
+    for (int x = 4; x < H() - 4; ++x) black += shot.pixel(x, row * H() + H() / 2) == qRgb(0, 0, 0);
+    return black > 0;
   }
 
   void FillThree() { Fill({EntryText("/bin/a"), EntryText("/bin/b", "", "0", EntryChecked), EntryText("/bin/c")}); }
@@ -53,6 +62,25 @@ TEST_F(CheckClickTest, PressInTheCheckColumnTogglesTheEntryItSelects) {
   int black = 0;
   for (int x = 4; x < H() - 4; ++x) black += shot.pixel(x, 2 * H() + H() / 2) == qRgb(0, 0, 0);
   EXPECT_GT(black, 0);
+}
+
+// A click on the box turns over what the list draws, whatever form the flags field has, and what is drawn then is
+// what would start.
+TEST_F(CheckClickTest, AClickTurnsOverWhatIsDrawn) {
+  std::vector<std::string> items;
+  for (const FlagsCase& c : FlagsCases()) items.push_back(FlagsCaseItem("/bin/" + std::string(c.name), c));
+  Fill(items);
+  for (int row = 0; row < static_cast<int>(items.size()); ++row) {
+    const FlagsCase& c = FlagsCases()[static_cast<std::size_t>(row)];
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(DrawnChecked(row), c.checked);
+    Click(List(), InBox(row));
+    EXPECT_EQ(DrawnChecked(row), !c.checked);
+    EXPECT_EQ(ItemChecked(dialog->ProgramList->GetString(row)), !c.checked);
+    Click(List(), InBox(row));
+    EXPECT_EQ(DrawnChecked(row), c.checked);
+    EXPECT_EQ(ItemChecked(dialog->ProgramList->GetString(row)), c.checked);
+  }
 }
 
 TEST_F(CheckClickTest, DoubleClickOnTheBoxTogglesOnce) {

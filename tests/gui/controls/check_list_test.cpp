@@ -8,6 +8,7 @@
 
 #include "controls/qel_check_list.h"
 #include "platform/drawing/device_context.h"
+#include "support/flags_cases.h"
 #include "support/list_box_host.h"
 
 namespace {
@@ -92,7 +93,7 @@ class CheckListTest : public testing::Test {
   QWidget* Top = nullptr;
 };
 
-TEST_F(CheckListTest, CrossShowsExactlyWhenBit22OfTheLastFieldIsSet) {
+TEST_F(CheckListTest, CrossShowsExactlyWhenBit22OfTheFlagsFieldIsSet) {
   struct Case {
     const char* field;
     bool checked;
@@ -117,6 +118,16 @@ TEST_F(CheckListTest, CrossShowsExactlyWhenBit22OfTheLastFieldIsSet) {
     EXPECT_EQ(shot.pixel(H() - 2, top + H() / 2), kWhite);
   }
   EXPECT_EQ(List->BoxRight, H());
+}
+
+// The cross is drawn from the same reading of the fourth field that decides what starts.
+TEST_F(CheckListTest, CrossShowsWhatTheFlagsReaderReadsAsChecked) {
+  const std::vector<FlagsCase>& cases = FlagsCases();
+  for (const FlagsCase& c : cases) List->AddString(FlagsCaseItem("prog", c));
+  const QImage shot = Shot(Handle());
+  for (int row = 0; row < static_cast<int>(cases.size()); ++row) {
+    EXPECT_EQ(BlackInBox(shot, row) > 0, cases[row].checked) << cases[row].name;
+  }
 }
 
 TEST_F(CheckListTest, OnlyTheFirstFieldIsShown) {

@@ -23,6 +23,7 @@
 #include "support/dialog_fixture.h"
 #include "support/file_bytes.h"
 #include "support/list_box_host.h"
+#include "support/pending_events.h"
 #include "support/program_run.h"
 
 namespace {
@@ -182,7 +183,8 @@ TEST_F(AutoRunTrustTest, AFileOpenedLaterNeitherAsksNorStarts) {
   const fs::path file = AutoRunFile("later.STR", 0644);
   chosen.push_back(file.string());
   Command(CM_FILEOPEN);
-  QTest::qWait(100);
+  // A start or a question it asked for later (a posted message) has come by now.
+  ASSERT_TRUE(test_support::HandlePendingEvents());
   EXPECT_EQ(dialog->StartFileName, file.string());
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(starts.empty());

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/autostart.h"
@@ -74,27 +76,110 @@ TEST_F(StartAtLoginTest, GreyedWithoutAStartFile) {
   EXPECT_FALSE(fs::exists(AutostartFolderPath()));
 }
 
-// Each reader starts the set from the entry: dex, as a plain session start does (it takes quotes but not the
-// escapes inside them, so its folder has only a blank), and GIO, which GNOME's session start uses, for a folder
-// with a dollar, a percent sign and a backslash, each of which must reach the program as it is.
-TEST_F(StartAtLoginTest, CheckingWritesAnEntryTheSessionStartRunsAndUncheckingRemovesIt) {
-  struct Reader {
-    const char* folder;
-    QString program;
-    QStringList args;  // the autostart folder or the entry is appended
-    bool entryArgument;
-  };
-  const Reader readers[] = {
-      // -w: dex waits for what it started, which is the launcher ending after its starts.
-      {"my sets", "dex", {"-a", "-w", "-e", "GNOME", "-s"}, false},
-      {"odd $HOME 100% \\ \"done\"", "gio", {"launch"}, true},
-  };
-  for (const Reader& reader : readers) {
-    SCOPED_TRACE(reader.folder);
-    const std::string folder = sandbox.root + "/" + reader.folder;
+// The command line of a unit's ExecStart= value, as systemd runs it: the prefix characters, then the specifiers
+// ("%%" is a percent sign) over the whole value, then words split at blanks with double and single quotes and C
+// escapes undone; "$" expands a variable unless the prefix holds ':'.
+std::vector<std::string> UnitCommandLine(std::string value) {
+  bool expands = true;
+  while (!value.empty() && std::string_view("-@:+!").find(value[0]) != std::string_view::npos) {
+    if (value[0] == ':') expands = false;
+    EXPECT_NE(value[0], '@') << "the first word would not be the program";
+    value.erase(0, 1);
+  }
+  std::string printed;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '%') {
+      EXPECT_TRUE(i + 1 < value.size() && value[i + 1] == '%') << "a specifier in " << value;
+      ++i;
+    }
+    printed += value[i];
+  }
+  EXPECT_TRUE(!expands || printed.find('$') == std::string::npos) << "systemd would expand a variable: " << printed;
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  char quote = 0;
+  for (std::size_t i = 0; i < printed.size(); ++i) {
+    const char c = printed[i];
+    if (!quote && (c == ' ' || c == '\t')) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+      continue;
+    }
+    inWord = true;
+    if (quote ? c == quote : (c == '"' || c == '\'')) {
+      quote = quote ? 0 : c;
+    } else if (c == '\\' && i + 1 < printed.size()) {
+      const char e = printed[++i];
+      if (e == 'x' && i + 2 < printed.size()) {
+        word += static_cast<char>(std::stoi(printed.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      } else {
+        const std::string_view from = "nts", to = "\n\t ";
+        const std::size_t at = from.find(e);
+        word += at == std::string_view::npos ? e : to[at];
+      }
+    } else {
+      word += c;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+// The login entry as systemd's xdg-autostart generator makes it a unit, and the unit's command line run as systemd
+// runs it: a program path and its arguments, without a shell.
+Finished RunThroughTheGenerator(const std::string& sandboxRoot, const std::string& entry,
+                                const QProcessEnvironment& env) {
+  const char* generator = "/usr/lib/systemd/user-generators/systemd-xdg-autostart-generator";
+  if (!fs::exists(generator))
+    return {-1, std::string(generator) + " is not installed (systemd, scripts/packages-test.txt)"};
+  const std::string units = sandboxRoot + "/units";
+  fs::remove_all(units);
+  fs::create_directories(units);
+  QProcessEnvironment generatorEnv = env;
+  generatorEnv.insert("XDG_CONFIG_DIRS", QString::fromStdString(sandboxRoot + "/no-system-config"));
+  const QString out = QString::fromStdString(units);
+  const Finished generated = RunTool(generator, {out, out, out}, generatorEnv);
+  if (generated.status != 0) return generated;
+  for (const auto& unit : fs::directory_iterator(units)) {
+    if (unit.path().extension() != ".service") continue;
+    std::ifstream in(unit.path());
+    std::string source;
+    std::string execStart;
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with("SourcePath=")) source = line.substr(11);
+      if (line.starts_with("ExecStart=")) execStart = line.substr(10);
+    }
+    if (source != entry) continue;
+    const std::vector<std::string> words = UnitCommandLine(execStart);
+    if (words.empty()) return {-1, "no ExecStart in " + unit.path().string()};
+    QStringList args;
+    for (std::size_t k = 1; k < words.size(); ++k) args << QString::fromStdString(words[k]);
+    Finished run = RunTool(QString::fromStdString(words[0]), args, env);
+    run.output = "ExecStart=" + execStart + "\n" + run.output;
+    return run;
+  }
+  return {-1, "the generator made no unit of " + entry + ":\n" + generated.output};
+}
+
+// Checking the item writes an entry that every session start runs, for every name a Start File may have: dex, as
+// a plain window manager's session start, systemd's xdg-autostart generator, as a systemd session starts, and
+// GIO, as GNOME's does. Each of them reads the Exec line its own way; the Start File must reach the launcher as
+// it is. Unchecking removes the entry.
+TEST_F(StartAtLoginTest, CheckingWritesAnEntryEverySessionStartRunsAndUncheckingRemovesIt) {
+  const char* names[] = {
+      "work",         "my sets",         "it's \"quoted\"", "$HOME and ${USER}",       "`id` and $(id)",
+      "100% done %f", "back\\slash \\n", "two\nlines",      "caf\xC3\xA9 \xE2\x98\x95"};
+  enum class Reader { Dex, Generator, Gio };
+  const std::pair<Reader, const char*> readers[] = {
+      {Reader::Dex, "dex"}, {Reader::Generator, "systemd-xdg-autostart-generator"}, {Reader::Gio, "gio"}};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string folder = sandbox.root + "/" + name + " sets";
     fs::create_directories(folder);
-    const std::string startFile = folder + "/work.STR";
-    const std::string log = folder + ".log";
+    const std::string startFile = folder + "/" + name + ".STR";
     const std::string probe = std::string(std::getenv("TARVO_TEST_BIN")) + "/probe";
     const std::string bytes = probe + " first" + kSep + kSep + "0" + kSep + "4194304\r\n" + probe + " unchecked" +
                               kSep + kSep + "0" + kSep + "0\r\n" + probe + " second" + kSep + kSep + "0" + kSep +
@@ -110,38 +195,55 @@ TEST_F(StartAtLoginTest, CheckingWritesAnEntryTheSessionStartRunsAndUncheckingRe
 
     ASSERT_TRUE(frame->RouteCommand(CM_STARTATLOGIN));
     EXPECT_TRUE(boxes.empty());
-    const std::string entry = AutostartFolderPath() + "/tarvo-work.STR.desktop";
+    const std::vector<std::string> entries = AutostartEntriesFor(startFile);
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string entry = entries[0];
+    EXPECT_EQ(fs::path(entry).parent_path(), AutostartFolderPath());
     const std::optional<std::string> text = ReadBytes(entry);
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("\nX-GNOME-Autostart-enabled=true\n"), std::string::npos) << *text;
     EXPECT_NE(text->find("\nIcon=tarvo\n"), std::string::npos) << *text;
-    EXPECT_NE(text->find("\nName=Tarvo: work.STR\n"), std::string::npos) << *text;
     EXPECT_TRUE(StartAtLoginItem()->isChecked());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
-    env.insert("TARVO_PROBE_LOG", QString::fromStdString(log));
     const Finished validated = RunTool("desktop-file-validate", {QString::fromStdString(entry)}, env);
     EXPECT_EQ(validated.status, 0) << validated.output;
     EXPECT_EQ(validated.output, "");
 
-    ASSERT_FALSE(QStandardPaths::findExecutable(reader.program).isEmpty())
-        << reader.program.toStdString() << " is not installed (scripts/packages-test.txt)";
-    QStringList args = reader.args;
-    args << QString::fromStdString(reader.entryArgument ? entry : AutostartFolderPath());
-    const Finished session = RunTool(reader.program, args, env);
-    EXPECT_EQ(session.status, 0) << session.output;
-    std::vector<ProbeRun> runs;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (runs.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-      QThread::msleep(20);
-      runs = ReadProbeLog(log);
+    for (const auto& [reader, readerName] : readers) {
+      SCOPED_TRACE(readerName);
+      const std::string log = sandbox.root + "/" + readerName + ".log";
+      fs::remove(log);
+      env.insert("TARVO_PROBE_LOG", QString::fromStdString(log));
+      Finished session;
+      switch (reader) {
+        case Reader::Dex:
+          ASSERT_FALSE(QStandardPaths::findExecutable("dex").isEmpty()) << "dex is not installed";
+          // -w: dex waits for what it started, which is the launcher ending after its starts.
+          session =
+              RunTool("dex", {"-a", "-w", "-e", "GNOME", "-s", QString::fromStdString(AutostartFolderPath())}, env);
+          break;
+        case Reader::Generator:
+          session = RunThroughTheGenerator(sandbox.root, entry, env);
+          break;
+        case Reader::Gio:
+          session = RunTool("gio", {"launch", QString::fromStdString(entry)}, env);
+          break;
+      }
+      EXPECT_EQ(session.status, 0) << session.output;
+      std::vector<ProbeRun> runs;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (runs.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        QThread::msleep(20);
+        runs = ReadProbeLog(log);
+      }
+      std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+      std::vector<std::string> started;
+      for (const ProbeRun& run : runs) started.push_back(run.args.empty() ? "" : run.args.back());
+      EXPECT_EQ(started, (std::vector<std::string>{"first", "second"})) << session.output << *text;
     }
-    std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
-    std::vector<std::string> started;
-    for (const ProbeRun& run : runs) started.push_back(run.args.empty() ? "" : run.args.back());
-    EXPECT_EQ(started, (std::vector<std::string>{"first", "second"})) << session.output << *text;
     EXPECT_EQ(ReadBytes(startFile), bytes) << "the Start File is only read";
 
     ASSERT_TRUE(frame->RouteCommand(CM_STARTATLOGIN));
@@ -149,6 +251,25 @@ TEST_F(StartAtLoginTest, CheckingWritesAnEntryTheSessionStartRunsAndUncheckingRe
     EXPECT_FALSE(StartAtLoginItem()->isChecked());
     EXPECT_TRUE(boxes.empty());
   }
+}
+
+// An entry written in the earlier form, --run and the quoted path, counts as the file's own: the item shows checked
+// and unchecking removes it.
+TEST_F(StartAtLoginTest, AnEntryOfTheEarlierFormIsRecognisedAndRemoved) {
+  const std::string startFile = sandbox.root + "/my sets/100% $work.STR";
+  fs::create_directories(sandbox.root + "/my sets");
+  std::ofstream(startFile) << "";
+  fs::create_directories(AutostartFolderPath());
+  const std::string entry = AutostartFolderPath() + "/tarvo-100% $work.STR.desktop";
+  std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Tarvo: 100% $work.STR\n"
+                       << "Exec=\"/usr/lib/tarvo/tarvo\" --run \"" << sandbox.root
+                       << "/my sets/100%% \\\\$work.STR\"\n";
+  Open(startFile);
+  EXPECT_TRUE(StartAtLoginItem()->isChecked());
+  ASSERT_TRUE(frame->RouteCommand(CM_STARTATLOGIN));
+  EXPECT_FALSE(fs::exists(entry));
+  EXPECT_FALSE(StartAtLoginItem()->isChecked());
+  EXPECT_TRUE(boxes.empty());
 }
 
 // Another Start File of the same name keeps its own entry; each file's check mark shows its own.

@@ -27,6 +27,7 @@
 #include "support/file_bytes.h"
 #include "support/file_dialog_choice.h"
 #include "support/modal_answer.h"
+#include "support/pending_events.h"
 #include "support/program_run.h"
 #include "support/tiny_disk.h"
 
@@ -184,7 +185,8 @@ TEST_F(StartFileTest, OpenedAutoRunFileChecksTheBoxAndStartsNothing) {
   EXPECT_EQ(Items().size(), 2u);
   EXPECT_EQ(Caption(), kPrefix + ("[" + file.string() + "]"));
   dialog->HandleMessage(WM_NCPAINT);
-  QTest::qWait(100);
+  // A start it asked for later (a posted question) has come by now.
+  ASSERT_TRUE(test_support::HandlePendingEvents());
   EXPECT_TRUE(starts.empty());
   EXPECT_FALSE(DialogClosed());
 }

@@ -27,7 +27,9 @@
 #include "platform/desktop/profile.h"
 #include "platform/dialogs/message_box.h"
 #include "support/file_bytes.h"
+#include "support/program_run.h"
 #include "support/scoped_desktop.h"
+#include "support/x_server.h"
 
 namespace {
 
@@ -151,7 +153,8 @@ TEST_F(AssociationTest, FirstStartRegistersStartFilesAndTheNextStartIsQuiet) {
   EXPECT_EQ(Association(), module + " ^.str");
   EXPECT_EQ(beeps_, std::vector<unsigned>{0xFFFF});
   EXPECT_EQ(ReadBytes(MimeAppsFile()), otherDefaults + "application/x-tarvo-startfile=tarvo.desktop\n");
-  EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), "\"" + module + "\" %f");
+  EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), module + " %f");
+  EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "TryExec"), module);
   EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "MimeType"), "application/x-tarvo-startfile;");
   EXPECT_TRUE(fs::exists(MimePackageFile()));
   const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
@@ -200,8 +203,79 @@ TEST_F(AssociationTest, TheProgramRegistersItselfWhenItStarts) {
   tarvo.waitForFinished(30000);
 
   EXPECT_EQ(Association(), QuoteProgramPath(program) + " ^.str");
-  EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), "\"" + program + "\" %f");
+  EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), program + " %f");
   EXPECT_EQ(DefaultApplicationFor(kStartFileType), "tarvo.desktop");
+}
+
+// xdg-open opens a trusted AutoRun Start File in the launcher, which starts it: on a bare window manager (no
+// XDG_CURRENT_DESKTOP, so xdg-utils reads the Exec line itself and keeps any quotes as part of the program's name),
+// and on a desktop that xdg-utils hands the file to (GNOME: gio open).
+TEST_F(AssociationTest, XdgOpenWithAndWithoutADesktopOpensATrustedAutoRunFileInTheLauncher) {
+  const char* built = std::getenv("TARVO_PROGRAM");
+  ASSERT_NE(built, nullptr) << "TARVO_PROGRAM names the built program";
+  ASSERT_FALSE(QStandardPaths::findExecutable("xdg-open").isEmpty()) << "xdg-utils is not installed";
+  const std::string program = fs::canonical(built).string();
+  AssociateStrFiles(program);
+  EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), program + " %f");
+
+  const std::string marker = desktop_.root + "/started";
+  const std::string document = desktop_.root + "/documents/team.STR";
+  WriteBytes(document, "AutoRun\r\ntouch " + marker + "\xFE" + desktop_.root + "/\xFE" + "0\xFE" + "4194304\r\n");
+  // The launcher starts an AutoRun file at once only when the user trusts it.
+  TrustStartFileAsUser(document);
+
+  XServer x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+  for (const char* desktop : {"", "GNOME"}) {
+    SCOPED_TRACE(*desktop ? desktop : "no desktop");
+    fs::remove(marker);
+    QProcess open;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                             "GNOME_DESKTOP_SESSION_ID", "WAYLAND_DISPLAY", "BROWSER"}) {
+      environment.remove(name);
+    }
+    if (*desktop) environment.insert("XDG_CURRENT_DESKTOP", desktop);
+    environment.insert("DISPLAY", QString::fromStdString(x.Display()));
+    open.setProcessEnvironment(environment);
+    // A file, not a pipe: gio open ends before the launcher it started, which must not lose its standard error.
+    const std::string output = desktop_.root + "/xdg-open.out";
+    open.setStandardOutputFile(QString::fromStdString(output));
+    open.setStandardErrorFile(QString::fromStdString(output), QIODevice::Append);
+    open.start("xdg-open", {QString::fromStdString(document)});
+    ASSERT_TRUE(open.waitForFinished(60000));
+    EXPECT_EQ(open.exitCode(), 0) << ReadBytes(output).value_or("");
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(marker); }))
+        << "the launcher did not start the entry: " << ReadBytes(output).value_or("");
+  }
+}
+
+// A per-user registration outlives its program when that is removed (a build folder's copy deleted, a package
+// purged): GIO passes over it then, so the Start File type has no default left that points at nothing.
+TEST_F(AssociationTest, ARegistrationWhoseProgramWasRemovedIsIgnoredByGio) {
+  const std::string module = InstallCopy("apps/lib/tarvo");
+  AssociateStrFiles(module);
+  EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "TryExec"), module);
+  const std::string document = desktop_.root + "/team.STR";
+  WriteBytes(document, "x\r\n");
+  const std::string record = desktop_.root + "/probe-argv";
+  desktop_.Set("TARVO_ASSOCIATION_PROBE_OUT", record);
+  const auto gioOpen = [&] {
+    QProcess gio;
+    gio.setProcessChannelMode(QProcess::MergedChannels);
+    gio.start("gio", {"open", QString::fromStdString(document)});
+    EXPECT_TRUE(gio.waitForFinished(60000));
+    return std::make_pair(gio.exitCode(), gio.readAll().toStdString());
+  };
+  EXPECT_EQ(gioOpen().first, 0);
+  EXPECT_TRUE(WaitUntil([&] { return fs::exists(record); }));
+  EXPECT_EQ(ReadBytes(record), module + "\n" + document + "\n");
+
+  fs::remove(module);
+  EXPECT_EQ(DefaultApplicationFor(kStartFileType).rfind("(none)", 0), 0u);
+  const auto [status, output] = gioOpen();
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(output.find(module), std::string::npos) << "GIO tried the removed program: " << output;
 }
 
 // Existing values -----------------------------------------------------------------------------------------------
@@ -243,7 +317,7 @@ TEST_P(ExistingAssociationTest, OnlyAnotherCopyOfTheLauncherIsTakenOver) {
   if (c.outcome == Outcome::Left) {
     EXPECT_FALSE(fs::exists(DesktopEntryFile()));
   } else {
-    EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), "\"" + module + "\" %f");
+    EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), module + " %f");
   }
 }
 
@@ -368,7 +442,7 @@ TEST_P(LaterStartTest, CompletesTheRegistrationQuietly) {
 
   EXPECT_EQ(beeps_.size(), 1u) << "only the first start announces";
   EXPECT_EQ(Association(), module + " ^.str");
-  EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), "\"" + module + "\" %f");
+  EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), module + " %f");
   EXPECT_TRUE(fs::exists(MimePackageFile()));
   EXPECT_EQ(DefaultApplicationFor(kStartFileType), c.defaultApplication);
   const std::string document = desktop_.root + "/team.STR";
@@ -478,7 +552,7 @@ TEST_P(InstalledTest, APerUserRegistrationOnlyWhereTheInstallDoesNotOpenStartFil
   EXPECT_EQ(DefaultApplicationFor(kStartFileType), "tarvo.desktop");
   switch (c.written) {
     case Written::kAWholeRegistration:
-      EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), "\"" + module + "\" %f");
+      EXPECT_EQ(DesktopEntryValue(DesktopEntryFile(), "Exec"), module + " %f");
       break;
     case Written::kTheDefault:
       EXPECT_EQ(ReadBytes(MimeAppsFile()), "[Default Applications]\napplication/x-tarvo-startfile=tarvo.desktop\n");

@@ -9,11 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "support/desktop_sandbox.h"
 #include "support/file_bytes.h"
+#include "support/flags_cases.h"
 #include "support/probe_log.h"
 #include "support/program_run.h"
 
@@ -31,14 +34,7 @@ class CommandLineTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home_.isValid());
-    env_ = QProcessEnvironment::systemEnvironment();
-    env_.remove("QT_QPA_PLATFORM");
-    env_.remove("DISPLAY");
-    env_.remove("WAYLAND_DISPLAY");
-    env_.insert("HOME", home_.path());
-    env_.insert("XDG_CONFIG_HOME", home_.path() + "/config");
-    env_.insert("XDG_DATA_HOME", home_.path() + "/data");
-    env_.insert("XDG_CACHE_HOME", home_.path() + "/cache");
+    env_ = DesktopFolders(home_.path().toStdString()).Environment("");
     env_.insert("TARVO_PROBE_LOG", home_.path() + "/probe.log");
   }
 
@@ -207,6 +203,49 @@ TEST_F(CommandLineTest, RunStartsTheCheckedEntriesInOrderAndLeavesTheFileAlone) 
   EXPECT_EQ(ReadBytes(file), bytes);
   EXPECT_EQ(std::filesystem::last_write_time(file), modified);
   EXPECT_FALSE(std::filesystem::exists(Path("config/tarvo"))) << "--run touches no settings";
+}
+
+// Each flags field as the list draws it: the entries drawn checked start, the others do not, and the only wait
+// asked for is the one a flags value within 32 bits holds.
+TEST_F(CommandLineTest, RunStartsWhatTheListDrawsCheckedWithTheWaitsItHolds) {
+  const std::vector<test_support::FlagsCase>& cases = test_support::FlagsCases();
+  std::vector<std::string> items;
+  std::vector<std::string> checked;
+  for (std::size_t row = 0; row < cases.size(); ++row) {
+    const std::string name = "row" + std::to_string(row);
+    items.push_back(test_support::FlagsCaseItem(ProbePath() + " " + name, cases[row]));
+    if (cases[row].checked) checked.push_back(name);
+  }
+  std::string bytes;
+  for (const std::string& item : items) bytes += item + "\r\n";
+  std::ofstream(Path("flags.STR"), std::ios::binary) << bytes;
+  // The probes stay until they are ended, so each one started is still there when the launcher has ended.
+  env_.insert("TARVO_PROBE_SLEEP", "60");
+
+  const Outcome got = Run({"--run", Path("flags.STR")});
+  const std::vector<ProbeRun> running = RunningProbes(Path("probe.log"));
+  EndProbes(running);
+  EXPECT_EQ(got.status, 0) << got.err;
+  std::vector<std::string> started;
+  for (const ProbeRun& run : running) started.push_back(run.args.empty() ? "" : run.args.back());
+  EXPECT_EQ(started, checked);
+
+  // Standard error names each start, then the waits asked before it.
+  std::vector<std::string> waits;
+  std::string current;
+  std::istringstream lines(got.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("tarvo: Starting ", 0) == 0) current = line.substr(line.rfind(' ') + 1);
+    if (line.rfind("tarvo: waiting ", 0) == 0) waits.push_back(current + ": " + line.substr(7));
+  }
+  std::vector<std::string> expected;
+  for (std::size_t row = 0; row < cases.size(); ++row) {
+    const EntryOptions& options = cases[row].options;
+    if (options.delaySeconds > 0)
+      expected.push_back("row" + std::to_string(row) + ": waiting " + std::to_string(options.delaySeconds) +
+                         " s before the start");
+  }
+  EXPECT_EQ(waits, expected) << got.err;
 }
 
 }  // namespace

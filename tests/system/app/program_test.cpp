@@ -30,13 +30,7 @@ class ProgramTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home_.isValid());
-    env_ = QProcessEnvironment::systemEnvironment();
-    env_.remove("QT_QPA_PLATFORM");
-    env_.remove("WAYLAND_DISPLAY");
-    env_.insert("HOME", home_.path());
-    env_.insert("XDG_CONFIG_HOME", home_.path() + "/config");
-    env_.insert("XDG_DATA_HOME", home_.path() + "/data");
-    env_.insert("XDG_CACHE_HOME", home_.path() + "/cache");
+    env_ = DesktopFolders(home_.path().toStdString()).Environment("");
     env_.insert("TARVO_PROBE_LOG", home_.path() + "/probe.log");
   }
 

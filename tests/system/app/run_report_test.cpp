@@ -97,12 +97,11 @@ class RunReportTest : public testing::Test {
   }
   std::string Errors() { return program_->readAllStandardError().toStdString(); }
 
-  // The first arguments of the probes that ran, waiting for `expected` of them and a moment for any further one.
-  std::vector<std::string> ProbeNames(std::size_t expected) const {
-    WaitForProbeRuns(Log(), expected);
-    std::this_thread::sleep_for(300ms);
+  // The first arguments of the probes that ran, in start order, once each one started has logged. Asked once the
+  // launcher has ended, or shows its box after the last start, so none is missed.
+  std::vector<std::string> ProbeNames() const {
     std::vector<std::string> names;
-    for (const ProbeRun& run : ReadProbeLog(Log())) names.push_back(run.args.empty() ? "" : run.args[0]);
+    for (const ProbeRun& run : ProbeRunsWhenLogged(Log())) names.push_back(run.args.empty() ? "" : run.args[0]);
     return names;
   }
 
@@ -124,7 +123,7 @@ TEST_F(RunReportTest, WithoutADisplayFailedStartsGoToStandardError) {
   Run(env, MixedAutoRunFile());
   EXPECT_EQ(ExitCode(), 1);
   EXPECT_EQ(Errors(), std::string(kMissingLine) + kAddressLine);
-  EXPECT_EQ(ProbeNames(1), std::vector<std::string>{"good"});
+  EXPECT_EQ(ProbeNames(), std::vector<std::string>{"good"});
 }
 
 TEST_F(RunReportTest, OnADisplayFailedStartsAreShownInOneBoxAfterTheLastStart) {
@@ -134,12 +133,12 @@ TEST_F(RunReportTest, OnADisplayFailedStartsAreShownInOneBoxAfterTheLastStart) {
   Run(Environment(x.Display()), MixedAutoRunFile());
   const auto box = x.WaitForWindow("^Start$");
   ASSERT_TRUE(box) << "no box names the entries that could not be started";
-  EXPECT_EQ(ProbeNames(1), std::vector<std::string>{"good"}) << "every other entry starts before the box";
+  EXPECT_EQ(ProbeNames(), std::vector<std::string>{"good"}) << "every other entry starts before the box";
   EXPECT_EQ(program_->state(), QProcess::Running) << "the launcher waits for the box";
   ASSERT_TRUE(x.Keys(*box, {"Return"}));
   EXPECT_EQ(ExitCode(), 1);
   EXPECT_EQ(Errors().find("cannot start"), std::string::npos) << "told in the box, not on standard error";
-  EXPECT_EQ(ProbeNames(1), std::vector<std::string>{"good"});
+  EXPECT_EQ(ProbeNames(), std::vector<std::string>{"good"});
 }
 
 TEST_F(RunReportTest, StartsThatAllWorkEndWithStatusZero) {
@@ -147,7 +146,7 @@ TEST_F(RunReportTest, StartsThatAllWorkEndWithStatusZero) {
       StartFile(true, {EntryItem(ProbePath() + " one", Work()), EntryItem(ProbePath() + " two", Work())}));
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_EQ(Errors(), "");
-  EXPECT_EQ(ProbeNames(2).size(), 2u);
+  EXPECT_EQ(ProbeNames().size(), 2u);
 }
 
 // Entries with start options, run without a window by --run and by an AutoRun file: each start and wait is told
@@ -209,7 +208,7 @@ TEST_F(RunReportTest, RunsWithStartOptionsTellTheirProgressAndSkipsOnStandardErr
       std::string errors = Errors();
       if (autoRun) errors = errors.substr(errors.find("tarvo: Starting"));
       EXPECT_EQ(errors, c.expected);
-      EXPECT_EQ(ProbeNames(1), std::vector<std::string>{"delayed"});
+      EXPECT_EQ(ProbeNames(), std::vector<std::string>{"delayed"});
     }
   }
   before.kill();
@@ -254,7 +253,7 @@ TEST_P(UnreachableDisplayTest, IsSaid) {
   EXPECT_EQ(errors.find("no window can be shown") != std::string::npos, c.checked && c.autoRun && c.trusted) << errors;
   EXPECT_EQ(errors.find("is marked AutoRun but is not trusted") != std::string::npos, c.autoRun && !c.trusted)
       << errors;
-  EXPECT_EQ(ProbeNames(c.probes.size()), c.probes);
+  EXPECT_EQ(ProbeNames(), c.probes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -366,7 +365,7 @@ TEST_F(RunReportTest, WithoutAnyDisplayOnlyAnAutoRunFileRuns) {
     if (c.exitCode != 0) {
       EXPECT_EQ(Errors(), noDisplay + c.said);
     }
-    EXPECT_EQ(ProbeNames(c.probes.size()), c.probes);
+    EXPECT_EQ(ProbeNames(), c.probes);
   }
 }
 
@@ -430,7 +429,36 @@ TEST_F(WaylandTest, AutoRunStartsTheEntriesAndEnds) {
       StartFile(true, {EntryItem(ProbePath() + " one", Work()), EntryItem(ProbePath() + " two", Work())}));
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_EQ(Errors(), "");
-  EXPECT_EQ(ProbeNames(2).size(), 2u);
+  EXPECT_EQ(ProbeNames().size(), 2u);
+}
+
+// A file manager may start the launcher with standard error on a pipe it has closed since. The progress lines then
+// have nowhere to go, and that must not end the run: every entry still starts, and the exit status is the run's.
+TEST_F(RunReportTest, AStandardErrorNobodyReadsLosesNoStart) {
+  const auto withOptions = [](const std::string& item, int options) {
+    return item.substr(0, item.rfind(kEntrySeparator) + 1) + std::to_string(EntryChecked | options);
+  };
+  const std::string file = StartFile(true, {withOptions(EntryItem(ProbePath() + " first", Work()), 1),
+                                            withOptions(EntryItem(ProbePath() + " second", Work()), 1)});
+  for (const bool headless : {true, false}) {
+    SCOPED_TRACE(headless ? "--run" : "AutoRun");
+    std::filesystem::remove(Log());
+    program_ = std::make_unique<QProcess>();
+    program_->setProcessEnvironment(Environment(""));
+    program_->setChildProcessModifier([] {
+      int ends[2];
+      if (pipe(ends) != 0) _exit(125);
+      close(ends[0]);
+      dup2(ends[1], STDERR_FILENO);
+      close(ends[1]);
+    });
+    program_->start(QString::fromStdString(LauncherPath()), headless
+                                                                ? QStringList{"--run", QString::fromStdString(file)}
+                                                                : QStringList{QString::fromStdString(file)});
+    ASSERT_TRUE(program_->waitForStarted(5000));
+    EXPECT_EQ(ExitCode(), 0) << "ended by signal " << program_->exitCode();
+    EXPECT_EQ(ProbeNames(), (std::vector<std::string>{"first", "second"}));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/desktop_sandbox.h"
 #include "support/program_run.h"
 
 namespace {
@@ -31,12 +32,8 @@ struct Case {
 class TranslatedCommandLineTest : public testing::TestWithParam<Case> {
  protected:
   Outcome Run(const Case& c) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "DISPLAY", "WAYLAND_DISPLAY"})
-      env.remove(QString::fromLatin1(name));
-    env.insert("HOME", home_.path());
-    env.insert("XDG_CONFIG_HOME", home_.path() + "/config");
-    env.insert("XDG_DATA_HOME", home_.path() + "/data");
+    QProcessEnvironment env = DesktopFolders(home_.path().toStdString()).Environment("");
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) env.remove(QString::fromLatin1(name));
     for (const auto& [name, value] : c.environment) env.insert(QString::fromLatin1(name), QString::fromUtf8(value));
     QProcess p;
     p.setProcessEnvironment(env);

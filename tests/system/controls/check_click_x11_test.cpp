@@ -168,8 +168,15 @@ TEST_F(CheckClickOnXTest, ClickOnTheBoxFlipsTheMarkAndClickOnTheTextOnlySelects)
 
   // On the second entry's text: selected, its mark stays.
   ASSERT_TRUE(ClickAt(*window, box->x + box->side + 20, second.y + second.side / 2));
-  std::this_thread::sleep_for(300ms);
-  EXPECT_GT(BlackInside(Grab(*window), second), 0);
+  // The click has been handled once the entry shows selected (its text area grey).
+  const auto selected = [&](const QImage& image) {
+    for (int x = box->x + box->side + 6; x < box->x + box->side + 60 && x < image.width(); ++x)
+      if (image.pixel(x, second.y + 1) == qRgb(192, 192, 192)) return true;
+    return false;
+  };
+  QImage afterClick;
+  EXPECT_TRUE(WaitFor([&] { return selected(afterClick = Grab(*window)); }, 10s)) << "the click did not select";
+  EXPECT_GT(BlackInside(afterClick, second), 0);
 
   // Closing saves changed marks without asking.
   ASSERT_TRUE(Xdotool({"windowfocus", "--sync", QString::fromStdString(*window), "key", "--clearmodifiers", "Escape"}));

@@ -104,12 +104,11 @@ class StartFileProgramTest : public testing::TestWithParam<Screen> {
   bool Ended(std::chrono::milliseconds patience = kPatience) {
     return program_->waitForFinished(static_cast<int>(patience.count()));
   }
-  bool StillRuns() { return !program_->waitForFinished(500) && program_->state() == QProcess::Running; }
 
-  std::vector<std::string> ProbeNames(std::size_t expected) const {
-    std::vector<ProbeRun> runs = WaitForProbeRuns(Log(), expected);
-    // Process ids are handed out in the order the probes were started.
-    std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+  // The probes that ran, by name and folder, in start order, once each one started has logged; asked once the
+  // launcher has ended, so none is missed.
+  std::vector<std::string> ProbeNames() const {
+    const std::vector<ProbeRun> runs = ProbeRunsWhenLogged(Log());
     std::vector<std::string> names;
     for (const ProbeRun& run : runs) names.push_back(run.args.empty() ? "" : run.args[0] + " in " + run.cwd);
     return names;
@@ -148,8 +147,8 @@ TEST_P(StartFileProgramTest, AutoRunStartsTheCheckedEntriesInOrderAndEnds) {
   Run({QString::fromStdString((Work() / "auto.STR").string())});
   ASSERT_TRUE(Ended()) << "the program did not end by itself";
   EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(ProbeNames(3), (std::vector<std::string>{"one in " + start.string(), "three in " + work.string(),
-                                                     "four in " + start.string()}));
+  EXPECT_EQ(ProbeNames(), (std::vector<std::string>{"one in " + start.string(), "three in " + work.string(),
+                                                    "four in " + start.string()}));
 }
 
 TEST_P(StartFileProgramTest, AutoRunWithEveryEntryUncheckedStartsNothingAndEnds) {
@@ -158,8 +157,7 @@ TEST_P(StartFileProgramTest, AutoRunWithEveryEntryUncheckedStartsNothingAndEnds)
   Run({QString::fromStdString((Work() / "none.STR").string())});
   ASSERT_TRUE(Ended());
   EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
-  std::this_thread::sleep_for(300ms);
-  EXPECT_FALSE(fs::exists(Log()));
+  EXPECT_TRUE(ProbeRunsWhenLogged(Log()).empty());
 }
 
 // A Start File of entries the program would not write so: beyond a capacity, flags in another form, fields
@@ -199,7 +197,7 @@ TEST_P(StartFileProgramTest, AutoRunLeavesEntriesItDidNotWriteByteForByte) {
   ASSERT_TRUE(Ended()) << "the program did not end by itself (a question?)";
   EXPECT_EQ(program_->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program_->exitCode(), 0);
-  EXPECT_EQ(ProbeNames(1), (std::vector<std::string>{"odd in " + work.string()}));
+  EXPECT_EQ(ProbeNames(), (std::vector<std::string>{"odd in " + work.string()}));
   EXPECT_TRUE(ReadBytes(file) == bytes) << "the file was changed";
   EXPECT_EQ(fs::last_write_time(file), past) << "the file was written";
 }
@@ -248,9 +246,10 @@ TEST_P(StartFileOnXTest, FileOpenedLaterStartsNothing) {
   ASSERT_TRUE(x_->Type(*open, file.string()));
   ASSERT_TRUE(x_->Keys(*open, {"Return"}));
   EXPECT_TRUE(x_->WaitForWindow("^Brennik Zentrova \\[" + file.string() + "\\]$"));
-  std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(StillRuns());
-  EXPECT_FALSE(fs::exists(Log()));
+  // Still there to be closed by Exit; once it has ended, whatever it started has reached its exec.
+  ASSERT_TRUE(x_->Keys(*main, {"Escape"})) << "the list stays open";
+  ASSERT_TRUE(Ended());
+  EXPECT_TRUE(ProbeRunsWhenLogged(Log()).empty());
 }
 
 // Opened and left with Escape (Exit): the program ends without a question and the file is as it was.
@@ -297,21 +296,24 @@ TEST_P(StartFileOnXTest, FilesThatAreNoStartFilesNeitherCrashNorStart) {
     const fs::path file = Work() / c.name;
     if (c.bytes) WriteBytes(file, *c.bytes);
     Run({QString::fromStdString(file.string())});
+    std::optional<std::string> main;
     if (c.readable) {
-      EXPECT_TRUE(x_->WaitForWindow("^Brennik Zentrova \\[.*" + std::string(c.name) + "\\]$"));
+      main = x_->WaitForWindow("^Brennik Zentrova \\[.*" + std::string(c.name) + "\\]$");
       EXPECT_FALSE(x_->HasWindow("^Start File$"));
     } else {
       // Set-up waits for the answer, then the window comes up with nothing loaded.
       const auto box = x_->WaitForWindow("^Start File$");
       ASSERT_TRUE(box) << "no message box names the problem";
       ASSERT_TRUE(x_->Keys(*box, {"Return"}));
-      EXPECT_TRUE(x_->WaitForWindow("^Zentrova$"));
+      main = x_->WaitForWindow("^Zentrova$");
     }
-    EXPECT_TRUE(StillRuns());
-    program_->kill();
-    program_->waitForFinished();
+    // The window stays until Exit closes it, without a question.
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(x_->Keys(*main, {"Escape"})) << "the window stays open";
+    EXPECT_TRUE(Ended());
   }
-  EXPECT_FALSE(fs::exists(Log()));
+  // Every launcher has ended, so whatever one started has reached its exec.
+  EXPECT_TRUE(ProbeRunsWhenLogged(Log()).empty());
 }
 
 // The first command typed into (Tab from "Start all" past "Exit" to its field), Exit asks to save; Yes saves

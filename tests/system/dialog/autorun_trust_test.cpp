@@ -230,14 +230,11 @@ class AutoRunTrustProgramTest : public testing::Test {
     if (!program_->waitForFinished(kPatienceMs) || program_->exitStatus() != QProcess::NormalExit) return std::nullopt;
     return program_->exitCode();
   }
-  bool StillRuns() { return !program_->waitForFinished(500) && program_->state() == QProcess::Running; }
 
-  // The first arguments of the probes that ran, waiting for `expected` of them and a moment for any further one.
-  std::vector<std::string> Started(std::size_t expected) const {
-    WaitForProbeRuns(Log(), expected);
-    std::this_thread::sleep_for(300ms);
-    std::vector<ProbeRun> runs = ReadProbeLog(Log());
-    std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+  // The first arguments of the probes that ran, in start order, once each one started has logged. Asked once the
+  // launcher has ended, or shows what comes after its starts (a question comes before them), so none is missed.
+  std::vector<std::string> Started() const {
+    const std::vector<ProbeRun> runs = ProbeRunsWhenLogged(Log());
     std::vector<std::string> names;
     for (const ProbeRun& run : runs) names.push_back(run.args.empty() ? "" : run.args[0]);
     return names;
@@ -270,7 +267,7 @@ TEST_F(AutoRunTrustProgramTest, WithoutADisplayOnlyTrustedFilesStartAndRunAlways
     Run({QString::fromStdString(file.string())});
     EXPECT_EQ(ExitCode(), c.trusted ? 0 : 1);
     const std::string errors = program_->readAllStandardError().toStdString();
-    EXPECT_EQ(Started(c.trusted ? 2 : 0), c.trusted ? Expected(c.kind) : std::vector<std::string>{});
+    EXPECT_EQ(Started(), c.trusted ? Expected(c.kind) : std::vector<std::string>{});
     if (c.trusted) {
       EXPECT_EQ(errors.find("not trusted"), std::string::npos) << errors;
     } else {
@@ -293,7 +290,7 @@ TEST_F(AutoRunTrustProgramTest, WithoutADisplayOnlyTrustedFilesStartAndRunAlways
 
     Run({"--run", QString::fromStdString(file.string())});
     EXPECT_EQ(ExitCode(), 0);
-    EXPECT_EQ(Started(2), Expected(c.kind));
+    EXPECT_EQ(Started(), Expected(c.kind));
     EXPECT_EQ(FileMode(file), mode);
     ForgetStarts();
   }
@@ -308,7 +305,7 @@ TEST_F(AutoRunTrustProgramTest, TrustFromATerminalThenItStartsByItself) {
   TrustStartFileAsUser(file, Environment(nullptr));
   Run({QString::fromStdString(file.string())});
   EXPECT_EQ(ExitCode(), 0) << program_->readAllStandardError().toStdString();
-  EXPECT_EQ(Started(2), both_);
+  EXPECT_EQ(Started(), both_);
   EXPECT_EQ(FileMode(file), mode);
 }
 
@@ -327,9 +324,9 @@ TEST_F(AutoRunTrustProgramTest, AnInstalledFileStartsAtOnceForAnotherUser) {
   ASSERT_EQ(chown(Root().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   Run({QString::fromStdString(file.string())}, nullptr, true);
   EXPECT_EQ(ExitCode(), 0) << program_->readAllStandardError().toStdString();
-  EXPECT_EQ(Started(2), both_);
-  for (const auto& entry : fs::recursive_directory_iterator(Root())) (void)lchown(entry.path().c_str(), 0, 0);
-  (void)chown(Root().c_str(), 0, 0);
+  EXPECT_EQ(Started(), both_);
+  for (const auto& entry : fs::recursive_directory_iterator(Root())) EXPECT_EQ(lchown(entry.path().c_str(), 0, 0), 0);
+  EXPECT_EQ(chown(Root().c_str(), 0, 0), 0);
 }
 
 class AutoRunTrustOnXTest : public AutoRunTrustProgramTest {
@@ -388,20 +385,22 @@ TEST_F(AutoRunTrustOnXTest, UntrustedFilesAskAndDontStartLeavesEverythingAsItWas
     Run({QString::fromStdString(file.string())}, x_.get());
     if (c.trusted) {
       EXPECT_EQ(ExitCode(), 0);
-      EXPECT_EQ(Started(2), Expected(c.kind));
+      EXPECT_EQ(Started(), Expected(c.kind));
     } else {
       const auto question = Question(file);
       ASSERT_TRUE(question) << "no question";
-      std::this_thread::sleep_for(300ms);
-      EXPECT_FALSE(fs::exists(Log())) << "something started before the answer";
+      EXPECT_EQ(Started(), std::vector<std::string>{}) << "something started before the answer";
       ASSERT_TRUE(x_->Keys(*question, {"Escape"}));
-      EXPECT_TRUE(StillRuns()) << "the list stays open";
-      EXPECT_FALSE(x_->HasWindow("^AutoRun$"));
-      EXPECT_EQ(Started(0), std::vector<std::string>{});
+      // The list stays open once the question is gone, and closes on Exit like any list: only then has all that
+      // the answer did been done.
+      EXPECT_TRUE(WaitUntil([&] { return !x_->HasWindow("^AutoRun$"); }));
+      const auto main = x_->WaitForWindow("^Brennik Zentrova \\[" + file.string() + "\\]$");
+      ASSERT_TRUE(main) << "the list stays open";
+      ASSERT_TRUE(x_->Keys(*main, {"Escape"}));
+      EXPECT_EQ(ExitCode(), 0);
+      EXPECT_EQ(Started(), std::vector<std::string>{});
       EXPECT_EQ(ReadBytes(file), bytes);
       EXPECT_EQ(FileMode(file), mode);
-      program_->kill();
-      program_->waitForFinished();
     }
     ForgetStarts();
   }
@@ -426,7 +425,7 @@ TEST_F(AutoRunTrustOnXTest, StartAllStartsThisTimeAndAlwaysTrustRecordsTheFile) 
     ASSERT_TRUE(question);
     ASSERT_TRUE(x_->Keys(*question, answer.keys));
     EXPECT_EQ(ExitCode(), 0);
-    EXPECT_EQ(Started(2), both_);
+    EXPECT_EQ(Started(), both_);
     EXPECT_EQ(FileMode(file), 0640u);
     EXPECT_EQ(Recorded(file), answer.recorded);
     ForgetStarts();
@@ -434,7 +433,7 @@ TEST_F(AutoRunTrustOnXTest, StartAllStartsThisTimeAndAlwaysTrustRecordsTheFile) 
   // Trusted now: the next double-click starts at once.
   Run({QString::fromStdString(file.string())}, x_.get());
   EXPECT_EQ(ExitCode(), 0);
-  EXPECT_EQ(Started(2), both_);
+  EXPECT_EQ(Started(), both_);
 }
 
 // A file that was not trusted, opened by a double-click and answered "Don't start", then changed and closed: its
@@ -479,8 +478,7 @@ TEST_F(AutoRunTrustOnXTest, SavingAFileThatWasNotStartedDoesNotTrustIt) {
     Run({QString::fromStdString(file.string())}, x_.get());
     const auto again = Question(file);
     ASSERT_TRUE(again) << "the next double-click does not ask";
-    std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(fs::exists(Log())) << "something started before the answer";
+    EXPECT_EQ(Started(), std::vector<std::string>{}) << "something started before the answer";
     program_->kill();
     program_->waitForFinished();
   }
@@ -513,7 +511,7 @@ TEST_F(AutoRunTrustOnXTest, AListSavedWithAutoRunStartsAtOnceAndHasNoExecuteMark
 
   Run({QString::fromStdString(file.string())}, x_.get());
   EXPECT_EQ(ExitCode(), 0);
-  EXPECT_EQ(Started(2), both_);
+  EXPECT_EQ(Started(), both_);
   EXPECT_EQ(FileMode(file), 0640u);
 }
 
@@ -555,8 +553,7 @@ TEST_F(AutoRunTrustOnXTest, ALinkSwappedAfterTheReadCannotStartTheOtherFilesEntr
     close(watch);
     EXPECT_TRUE(swapped) << "the link was not swapped";
     ASSERT_TRUE(question) << "their file started without a question";
-    std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(fs::exists(Log())) << "something started before the answer";
+    EXPECT_EQ(Started(), std::vector<std::string>{}) << "something started before the answer";
     program_->kill();
     program_->waitForFinished();
     ForgetStarts();

@@ -31,9 +31,10 @@
 #include "launch/entry_options.h"
 #include "launch/launch_entry.h"
 #include "platform/shell/shell.h"
+#include "support/desktop_sandbox.h"
 #include "support/file_bytes.h"
 #include "support/probe_log.h"
-#include "support/xvfb_start_lock.h"
+#include "support/x_server.h"
 
 extern char** environ;
 
@@ -75,58 +76,6 @@ void Stop(pid_t pid) {
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
 }
-
-// Xvfb with openbox on it, for the cases that wait for a window.
-class WindowDesktop {
- public:
-  explicit WindowDesktop(const std::string& home) {
-    const XvfbStartLock lock;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    server_ = Spawn({Which("Xvfb"), "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset", "-screen",
-                     "0", "800x600x24"},
-                    {}, home + "/xvfb.log");
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return;
-    display_ = ":" + number;
-    manager_ = Spawn({Which("openbox"), "--sm-disable"}, {"DISPLAY=" + display_, "HOME=" + home}, home + "/wm.log");
-    // The watch needs the window manager's EWMH check window; xprop tells when openbox has set it up.
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < until) {
-      const std::string out = home + "/xprop.out";
-      fs::remove(out);
-      const pid_t xprop = Spawn({Which("xprop"), "-display", display_, "-root", "_NET_SUPPORTING_WM_CHECK"}, {}, out);
-      int status = 0;
-      waitpid(xprop, &status, 0);
-      std::error_code ec;
-      if (fs::file_size(out, ec) > 0 && !ec && status == 0) {
-        std::ifstream in(out);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.find("window id #") != std::string::npos) {
-          ready_ = true;
-          return;
-        }
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-  }
-  ~WindowDesktop() {
-    Stop(manager_);
-    Stop(server_);
-  }
-  bool Ready() const { return ready_; }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t server_ = -1;
-  pid_t manager_ = -1;
-  std::string display_;
-  bool ready_ = false;
-};
 
 // Records the waits of a run; waits as the console run does.
 class RecordingPacer : public ConsolePacer {
@@ -243,7 +192,7 @@ class StartPlanTest : public StartPlanFixture, public testing::WithParamInterfac
 
 TEST_P(StartPlanTest, StartsInOrderWithItsWaitsAndSkips) {
   const PlanCase& c = GetParam();
-  std::unique_ptr<WindowDesktop> desktop;
+  std::unique_ptr<XServer> desktop;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved;
   const auto setVariable = [&](const char* name, const std::string& value) {
     const char* old = std::getenv(name);
@@ -256,7 +205,7 @@ TEST_P(StartPlanTest, StartsInOrderWithItsWaitsAndSkips) {
   if (needsWindows) {
     for (const char* tool : {"Xvfb", "openbox", "xprop"})
       if (Which(tool).empty()) GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, openbox, x11-utils)";
-    desktop = std::make_unique<WindowDesktop>(root_.string());
+    desktop = std::make_unique<XServer>(XServerOptions{kOpenbox, "800x600x24", {}});
     ASSERT_TRUE(desktop->Ready());
     setVariable("DISPLAY", desktop->Display());
     setVariable("QT_QPA_PLATFORM", "xcb");
@@ -501,7 +450,7 @@ TEST_P(WindowWaitEndTest, LeavesNoHelperBehind) {
   const WaitEndCase& c = GetParam();
   for (const char* tool : {"Xvfb", "openbox", "xprop"})
     if (Which(tool).empty()) GTEST_SKIP() << tool << " is not installed (Debian packages xvfb, openbox, x11-utils)";
-  WindowDesktop desktop(root_.string());
+  XServer desktop(XServerOptions{kOpenbox, "800x600x24", {}});
   ASSERT_TRUE(desktop.Ready());
   const std::string display = desktop.Display();
   const std::vector<std::string> items = Items(c.rows);
@@ -512,15 +461,8 @@ TEST_P(WindowWaitEndTest, LeavesNoHelperBehind) {
     const fs::path file = root_ / "waits.STR";
     WriteBytes(file, FormatStartFile(false, items));
     std::vector<std::string> desktopEnv{"DISPLAY=" + display};
-    for (const auto& [name, folder] : {std::pair{"HOME", "home"},
-                                       {"XDG_CONFIG_HOME", "config"},
-                                       {"XDG_DATA_HOME", "data"},
-                                       {"XDG_CACHE_HOME", "cache"},
-                                       {"XDG_RUNTIME_DIR", "runtime"}}) {
-      fs::create_directories(root_ / "desktop" / folder);
-      desktopEnv.push_back(std::string(name) + "=" + (root_ / "desktop" / folder).string());
-    }
-    fs::permissions(root_ / "desktop" / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    for (const auto& [name, value] : DesktopFolders(root_ / "desktop").Variables())
+      desktopEnv.push_back(name + "=" + value);
     const pid_t launcher = Spawn({program, "--run", file.string()}, desktopEnv, (root_ / "launcher.log").string());
     ASSERT_GT(launcher, 0);
     const bool seen = WaitUntil([&] { return !WindowWaitHelpersOn(display).empty(); }, 15s);
@@ -557,11 +499,10 @@ TEST_P(WindowWaitEndTest, LeavesNoHelperBehind) {
   EXPECT_TRUE(WaitUntil([&] { return WindowWaitHelpersOn(display).empty(); }, 5s))
       << "a helper still watches for the window after the wait ended";
 
-  // And a moment for an entry that should not have started.
-  WaitForProbeRuns(log_, c.logged.size(), 5s);
-  std::this_thread::sleep_for(200ms);
+  // The run is over (returned, or its launcher killed), so every start it made has reached its exec: once those
+  // probes have ended, an entry that should not have started would be in the log.
   std::vector<std::string> logged;
-  for (const ProbeRun& probe : ReadProbeLog(log_)) logged.push_back(probe.args.empty() ? "" : probe.args[0]);
+  for (const ProbeRun& probe : ProbeRunsWhenLogged(log_)) logged.push_back(probe.args.empty() ? "" : probe.args[0]);
   EXPECT_EQ(logged, c.logged);
 }
 

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "launch/entry_options.h"
+#include "launch/start_plan.h"
 #include "platform/base/wintypes.h"
+#include "support/flags_cases.h"
 
 namespace {
 
@@ -84,12 +87,13 @@ const std::vector<SplitCase>& SplitCases() {
       {"empty flags", T("a|b|0|"), "a", "b", "0", 0, T("a|b|0|0")},
       {"other bits pass through", T("a|b|1|4194305"), "a", "b", "1", EntryChecked | 1, T("a|b|1|4194305")},
       {"extra separators after flags", T("a|b|2|4194304|junk|7"), "a", "b", "2", EntryChecked, T("a|b|2|4194304")},
-      {"forty digits", T("a|b|0|") + std::string(40, '9'), "a", "b", "0", kMax, T("a|b|0|2147483647")},
-      {"forty digits negative", T("a|b|0|-") + std::string(40, '8'), "a", "b", "0", kMin, T("a|b|0|-2147483648")},
+      // Beyond 32 bits: the number's own low 32 bits, without start options.
+      {"forty digits", T("a|b|0|") + std::string(40, '9'), "a", "b", "0", -131072, T("a|b|0|-131072")},
+      {"forty digits negative", T("a|b|0|-") + std::string(40, '8'), "a", "b", "0", -954466304, T("a|b|0|-954466304")},
       {"largest", T("a|b|0|2147483647"), "a", "b", "0", kMax, T("a|b|0|2147483647")},
-      {"one past largest", T("a|b|0|2147483648"), "a", "b", "0", kMax, T("a|b|0|2147483647")},
+      {"one past largest", T("a|b|0|2147483648"), "a", "b", "0", kMin, T("a|b|0|-2147483648")},
       {"smallest", T("a|b|0|-2147483648"), "a", "b", "0", kMin, T("a|b|0|-2147483648")},
-      {"one past smallest", T("a|b|0|-2147483649"), "a", "b", "0", kMin, T("a|b|0|-2147483648")},
+      {"one past smallest", T("a|b|0|-2147483649"), "a", "b", "0", 0x7FFE0000, T("a|b|0|2147352576")},
       {"not UTF-8", T("\x80\xff\xc3|\xe9t\xe9\x01|\xff|4194304"), "\x80\xff\xc3", "\xe9t\xe9\x01", "\xff", EntryChecked,
        T("\x80\xff\xc3|\xe9t\xe9\x01|\xff|4194304")},
       {"NUL bytes are data", T(std::string("a\0b|c\0|0|1", 10)), std::string("a\0b", 3), std::string("c\0", 2), "0", 1,
@@ -126,6 +130,27 @@ TEST(SplitEntryTest, ChecksFollowTheText) {
   EXPECT_NE(Split(T("a|b|0|-1")).Flags & EntryChecked, 0);
 }
 
+// One reading of the flags field for everything that uses it: the item's checked state (drawn and started), the
+// flags the current entry takes from a split (what a check-mark edit toggles), and the start options.
+TEST(FlagsReaderTest, EveryUseReadsTheFourthField) {
+  for (const test_support::FlagsCase& c : test_support::FlagsCases()) {
+    SCOPED_TRACE(c.name);
+    const std::string item = test_support::FlagsCaseItem("prog", c);
+    EXPECT_EQ(ItemChecked(item), c.checked);
+    EXPECT_EQ(ItemFlags(item), Split(item).Flags);
+    EXPECT_EQ((Split(item).Flags & EntryChecked) != 0, c.checked);
+    EXPECT_EQ(EntryOptionsOf(ItemFlags(item)), c.options);
+    EXPECT_EQ(ItemHoldsStartOptions(item), c.checked && c.options.Any());
+  }
+  // A text without a flags field has none, whatever its last field holds.
+  for (const char* text : {"4194304", "a|4194304", "a|b|4194304"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ItemFlags(T(text)), 0);
+    EXPECT_FALSE(ItemChecked(T(text)));
+  }
+  EXPECT_TRUE(ItemChecked("a\tb\t0\t4194304", '\t'));
+}
+
 TEST(SplitEntryTest, LongestEntryIsKeptWhole) {
   LaunchEntry entry;
   entry.Command = std::string(CommandCapacity, 'c');
@@ -156,7 +181,7 @@ TEST(SplitEntryTest, OverlongFieldsAreCutToTheirCapacity) {
       {"10 MB command", huge + T("|/d|1|4194304"), huge.substr(0, CommandCapacity), "/d", "1", EntryChecked},
       {"10 MB folder", T("a|") + huge + T("|1|5"), "a", huge.substr(0, FolderCapacity), "1", 5},
       {"10 MB show mode", T("a|b|2") + huge + T("|4194304"), "a", "b", "2xxx", EntryChecked},
-      {"10 MB of digits", T("a|b|0|") + std::string(huge.size(), '7'), "a", "b", "0", kMax},
+      {"10 MB of digits", T("a|b|0|") + std::string(huge.size(), '7'), "a", "b", "0", 1908801536},
       {"command one past capacity", std::string(CommandCapacity + 1, 'c') + T("|f|0|0"),
        std::string(CommandCapacity, 'c'), "f", "0", 0},
       {"thousands of separators", T("a|b|1|4194304") + std::string(5000, kEntrySeparator), "a", "b", "1", EntryChecked},

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <map>
 
-#include "platform/dialogs/resource.h"
+#include "platform/window/resource.h"
 #include "support/dialog_fixture.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "platform/application/application.h"
 #include "support/list_box_host.h"
+#include "support/pending_events.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(DialogPaintTest, DialogClosedAtItsFirstNonClientPaintIsNeverPainted) {
   Show();
   QPointer<QWidget> frameWidget = WidgetOf(frame->HWindow);
   ASSERT_TRUE(QTest::qWaitFor([frameWidget] { return !frameWidget || !frameWidget->isVisible(); }, 5000));
-  QTest::qWait(50);
+  ASSERT_TRUE(HandlePendingEvents()) << "a paint queued by then has been delivered";
   EXPECT_EQ(ncPaints, 1);
   EXPECT_EQ(counter.Paints, 0);
 }

@@ -20,6 +20,7 @@
 #include "platform/window/native_window_p.h"
 #include "support/file_dialog_choice.h"
 #include "support/modal_answer.h"
+#include "support/pending_events.h"
 
 namespace {
 
@@ -311,7 +312,7 @@ TEST_F(NamesNotUtf8Test, OpenButtonTakesATypedNameThatStandsForAFileOnDisk) {
       enabledOnTyping = open->isEnabled();
       // Qt weighs the button anew without a change of the name, here for its file mode; the name is weighed after.
       chooser->setFileMode(chooser->fileMode());
-      QTest::qWait(50);
+      test_support::HandlePendingEvents();
       enabledLater = open->isEnabled();
       QTest::mouseClick(open, Qt::LeftButton);
       openAfterClick = chooser->isVisible();

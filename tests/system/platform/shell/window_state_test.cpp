@@ -13,8 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QTemporaryDir>
+#include "support/desktop_sandbox.h"
 #include "support/probe_log.h"
-#include "support/xvfb_start_lock.h"
+#include "support/x_server.h"
 
 #include <algorithm>
 #include <chrono>
@@ -261,85 +262,6 @@ class ScopedEnv {
   EnvChanges saved_;
 };
 
-// A private X server, with a window manager on it when asked (openbox unless another is named).
-class XServer {
- public:
-  XServer(const std::string& home, bool withWindowManager, const std::vector<std::string>& serverArguments = {},
-          const std::vector<std::string>& windowManager = {"openbox", "--sm-disable"})
-      : home_(home) {
-    const XvfbStartLock lock;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return;
-    // -displayfd lets the server take the first free display number and tell us which.
-    // -noreset, so that a client connecting just as the last one leaves is not dropped by a server reset.
-    std::vector<std::string> argv{"Xvfb",     "-displayfd", "3", "-nolisten",   "tcp",
-                                  "-noreset", "-screen",    "0", "1280x1024x24"};
-    argv.insert(argv.end(), serverArguments.begin(), serverArguments.end());
-    server_ = Spawn(argv, {}, home + "/xvfb.log", fds[1]);
-    close(fds[1]);
-    std::string number;
-    const auto deadline = Clock::now() + kPatience;
-    while (server_ > 0 && Clock::now() < deadline && number.find('\n') == std::string::npos) {
-      pollfd readable{fds[0], POLLIN, 0};
-      if (poll(&readable, 1, 100) <= 0) continue;
-      char buffer[16];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) return;
-    display_ = ":" + number.substr(0, number.find('\n'));
-    if (!withWindowManager) return;
-
-    manager_ = Spawn(windowManager, ClientEnv(), home + "/openbox.log");
-    if (!WaitFor([&] { return Xprop({"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") != std::string::npos; }))
-      display_.clear();
-  }
-  ~XServer() {
-    if (frozen_) kill(server_, SIGCONT);
-    Stop(manager_);
-    Stop(server_);
-  }
-  // The server stops answering: connections are taken in by the system, and nothing comes back.
-  void Freeze() { frozen_ = kill(server_, SIGSTOP) == 0; }
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
-
-  bool Ready() const { return !display_.empty(); }
-  const std::string& Display() const { return display_; }
-  std::string Log() const { return ReadFile(home_ + "/xvfb.log") + ReadFile(home_ + "/openbox.log"); }
-
-  // What an X11 client of this server gets: the display, and a home of its own.
-  EnvChanges ClientEnv() const {
-    return {{"DISPLAY", display_},
-            {"QT_QPA_PLATFORM", "xcb"},
-            {"HOME", home_},
-            {"XDG_CONFIG_HOME", home_ + "/config"},
-            {"XDG_CACHE_HOME", home_ + "/cache"},
-            {"XDG_DATA_HOME", home_ + "/data"},
-            {"XDG_RUNTIME_DIR", home_},
-            {"WAYLAND_DISPLAY", std::nullopt},
-            {"DESKTOP_STARTUP_ID", std::nullopt}};
-  }
-
-  std::string Xprop(std::vector<std::string> arguments) const {
-    const std::string out = home_ + "/xprop.out";
-    std::remove(out.c_str());
-    arguments.insert(arguments.begin(), {"xprop", "-display", display_});
-    const pid_t pid = Spawn(arguments, {}, out);
-    if (pid <= 0 || WaitExit(pid) != 0) return {};
-    return ReadFile(out);
-  }
-
- private:
-  std::string home_;
-  std::string display_;
-  pid_t server_ = -1;
-  pid_t manager_ = -1;
-  bool frozen_ = false;
-};
-
 struct WindowState {
   bool managed = false;
   bool iconic = false;  // WM_STATE Iconic or _NET_WM_STATE_HIDDEN
@@ -356,7 +278,7 @@ class WindowStateTest : public testing::Test {
     ASSERT_FALSE(HelperPath().empty()) << "tarvo-showstate is not built beside TARVO_PROGRAM";
     ASSERT_TRUE(home_.isValid());
     chmod(home_.path().toStdString().c_str(), 0700);
-    server_.emplace(home_.path().toStdString(), true, serverArguments_, windowManager_);
+    server_.emplace(XServerOptions{windowManager_, "1280x1024x24", serverArguments_});
     ASSERT_TRUE(server_->Ready()) << server_->Log();
   }
 
@@ -365,6 +287,17 @@ class WindowStateTest : public testing::Test {
     server_.reset();
     // Without their display, helpers still waiting end at once; none may be left for the next test.
     EXPECT_TRUE(WaitFor([] { return RunningHelpers().empty(); }));
+  }
+
+  // What an X11 client of the server gets: the display, and a private desktop of its own.
+  EnvChanges ClientEnv() const {
+    EnvChanges env{{"DISPLAY", server_->Display()},
+                   {"QT_QPA_PLATFORM", "xcb"},
+                   {"WAYLAND_DISPLAY", std::nullopt},
+                   {"DESKTOP_STARTUP_ID", std::nullopt}};
+    for (const auto& [name, value] : DesktopFolders(home_.path().toStdString() + "/desktop").Variables())
+      env[name] = value;
+    return env;
   }
 
   // ApplyShowCommand in this process sees the private display and uses the helper that was built (the build links
@@ -392,7 +325,7 @@ class WindowStateTest : public testing::Test {
     argv.insert(argv.end(), probeArgs.begin(), probeArgs.end());
     if (launch == Launch::ThroughShell) argv.insert(argv.begin(), {"sh", "-c", "\"$0\" \"$@\"; exit $?"});
     if (launch == Launch::Stopped) argv.insert(argv.begin(), {"sh", "-c", "kill -STOP $$; exec \"$0\" \"$@\""});
-    EnvChanges env = server_->ClientEnv();
+    EnvChanges env = ClientEnv();
     if (!startupId.empty()) env["DESKTOP_STARTUP_ID"] = startupId;
     const pid_t pid = Spawn(argv, env, home_.path().toStdString() + "/probe.log");
     if (pid > 0) probes_.push_back(pid);
@@ -674,7 +607,7 @@ TEST_F(WindowStateByNameTest, AWindowOfTheSameProgramAfterItEndedIsLeftAlone) {
   const pid_t started = StartProbe({"--no-wm-pid", "--hidden"}, Launch::Direct, "", IdFile("started"));
   ASSERT_GT(started, 0);
   {
-    ScopedEnv env(LauncherEnv(10000));
+    ScopedEnv env(LauncherEnv(4000));
     ApplyShowCommand(started, SW_MINIMIZE, "");
   }
   ASSERT_TRUE(WaitFor([] { return !RunningHelpers().empty(); }));
@@ -685,7 +618,8 @@ TEST_F(WindowStateByNameTest, AWindowOfTheSameProgramAfterItEndedIsLeftAlone) {
   const std::string window = WaitForWindow(IdFile("users"));
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(WaitFor([&] { return StateOf(window).managed; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // Once the watcher has ended, nothing changes the window any more.
+  ASSERT_TRUE(WaitFor([] { return RunningHelpers().empty(); }));
   EXPECT_FALSE(StateOf(window).iconic);
 }
 
@@ -711,7 +645,7 @@ TEST_P(KnownWindowsTest, DecideWhetherAWindowThereAlreadyIsNew) {
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(WaitFor([&] { return StateOf(window).managed; }));
 
-  EnvChanges env = server_->ClientEnv();
+  EnvChanges env = ClientEnv();
   env["TARVO_SHOWSTATE_TIMEOUT_MS"] = "1500";
   env["TARVO_SHOWSTATE_KNOWN_WINDOWS"] = c.known;
   const pid_t helper = Spawn({HelperPath(), std::to_string(probe), "6"}, env);
@@ -753,11 +687,10 @@ TEST_P(HelperExitTest, EndsWithoutFuss) {
   const pid_t probe = StartProbe({"--hidden"});
   ASSERT_GT(probe, 0);
   std::optional<XServer> bare;
-  EnvChanges env = server_->ClientEnv();
+  EnvChanges env = ClientEnv();
   env["TARVO_SHOWSTATE_TIMEOUT_MS"] = "800";
   if (c.display == Display::WithoutWindowManager) {
-    fs::create_directories(home_.path().toStdString() + "/bare");
-    bare.emplace(home_.path().toStdString() + "/bare", false);
+    bare.emplace();
     ASSERT_TRUE(bare->Ready());
     env["DISPLAY"] = bare->Display();
   } else if (c.display == Display::None) {
@@ -854,7 +787,7 @@ TEST_P(FrozenDisplayTest, HelperEndsWithinItsWait) {
   const pid_t probe = StartProbe({"--hidden"});
   ASSERT_GT(probe, 0);
   server_->Freeze();
-  EnvChanges env = server_->ClientEnv();
+  EnvChanges env = ClientEnv();
   env["TARVO_SHOWSTATE_TIMEOUT_MS"] = "300";
   std::vector<std::string> argv{HelperPath()};
   for (const std::string& argument : c.arguments) argv.push_back(argument == "PID" ? std::to_string(probe) : argument);
@@ -953,7 +886,7 @@ TEST_P(KeptStateTest, AStateCountsOnlyWhenItHolds) {
   const std::string window = WaitForWindow();
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(WaitFor([&] { return StateOf(window).managed; }));
-  EnvChanges env = server_->ClientEnv();
+  EnvChanges env = ClientEnv();
   env["TARVO_SHOWSTATE_TIMEOUT_MS"] = "10000";
   const std::string errors = home_.path().toStdString() + "/helper.err";
   const pid_t helper = Spawn({HelperPath(), std::to_string(probe), "6"}, env, errors);

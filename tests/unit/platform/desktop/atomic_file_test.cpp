@@ -97,7 +97,7 @@ TEST_F(AtomicFileTest, WritesNewAndReplacesOldKeepingPermissions) {
     WriteBytes(file, "old bytes");
     fs::permissions(file, perms);
     const std::string bytes(3 * 64 * 1024 + 17, '\xfe');
-    const FileWriteResult written = WriteWholeFile(file.string(), bytes);
+    const Result written = WriteWholeFile(file.string(), bytes);
     ASSERT_TRUE(written.ok) << written.error;
     EXPECT_TRUE(ReadBytes(file) == bytes);
     EXPECT_EQ(fs::status(file).permissions(), perms);
@@ -135,7 +135,7 @@ TEST_F(AtomicFileTest, FailedWritesChangeNothing) {
     const fs::path folder = Dir() / "gone";
     fs::create_directory(folder);
     fs::remove(folder);
-    const FileWriteResult written = WriteWholeFile((folder / "list.STR").string(), bigger);
+    const Result written = WriteWholeFile((folder / "list.STR").string(), bigger);
     EXPECT_FALSE(written.ok);
     EXPECT_NE(written.error, "");
     EXPECT_FALSE(fs::exists(folder));
@@ -143,7 +143,7 @@ TEST_F(AtomicFileTest, FailedWritesChangeNothing) {
   {
     SCOPED_TRACE("target is a folder");
     fs::create_directory(Dir() / "folder.STR");
-    const FileWriteResult written = WriteWholeFile((Dir() / "folder.STR").string(), bigger);
+    const Result written = WriteWholeFile((Dir() / "folder.STR").string(), bigger);
     EXPECT_FALSE(written.ok);
     EXPECT_NE(written.error, "");
     EXPECT_TRUE(fs::is_directory(Dir() / "folder.STR"));
@@ -155,7 +155,7 @@ TEST_F(AtomicFileTest, NameThatIsNoUtf8IsSavedInPlace) {
   const fs::path latin1 = Dir() / "liste-\xe9.STR";
   WriteBytes(latin1, "old entry line");
   fs::permissions(latin1, fs::perms(0640));
-  const FileWriteResult written = WriteWholeFile(latin1.string(), "new entry line");
+  const Result written = WriteWholeFile(latin1.string(), "new entry line");
   ASSERT_TRUE(written.ok) << written.error;
   EXPECT_EQ(ReadBytes(latin1), "new entry line");
   EXPECT_EQ(fs::status(latin1).permissions(), fs::perms(0640));
@@ -194,7 +194,7 @@ TEST_F(AtomicFileTest, FullOrReadOnlyDiskLeavesTheOldFile) {
     fs::create_directory(folder);
     WriteBytes(folder / "list.STR", old);
     ASSERT_TRUE(c.spoil(disk)) << disk.Free() << " bytes free";
-    const FileWriteResult written = WriteWholeFile((folder / "list.STR").string(), std::string(c.bytes, 'n'));
+    const Result written = WriteWholeFile((folder / "list.STR").string(), std::string(c.bytes, 'n'));
     EXPECT_FALSE(written.ok);
     EXPECT_EQ(written.error, c.reason);
     const std::optional<std::string> after = ReadBytes(folder / "list.STR");
@@ -243,7 +243,7 @@ TEST_F(AtomicFileTest, WriteFailingPartWayLeavesTheOldFile) {
     SCOPED_TRACE(c.name);
     const fs::path file = Dir() / "list.STR";
     WriteBytes(file, old);
-    FileWriteResult written;
+    Result written;
     {
       const FileSizeLimit limit(c.limit);
       written = WriteWholeFile(file.string(), std::string(c.bytes, 'n'));
@@ -262,7 +262,7 @@ TEST_F(AtomicFileTest, ReadOnlyFolderLeavesTheOldFile) {
   fs::create_directory(folder);
   WriteBytes(folder / "list.STR", "old entry line");
   fs::permissions(folder, fs::perms(0555));
-  const FileWriteResult written = WriteWholeFile((folder / "list.STR").string(), "new entry line");
+  const Result written = WriteWholeFile((folder / "list.STR").string(), "new entry line");
   fs::permissions(folder, fs::perms(0755));
   EXPECT_FALSE(written.ok);
   EXPECT_NE(written.error.find("ermission"), std::string::npos) << written.error;
@@ -293,7 +293,7 @@ TEST_F(AtomicFileTest, HardLinkedFilesStayOneFile) {
   const std::uintmax_t inode = InodeOf(file);
   for (const std::string& bytes : {std::string(300 * 1024, 'l'), std::string("short")}) {
     SCOPED_TRACE(bytes.size());
-    const FileWriteResult written = WriteWholeFile(file.string(), bytes);
+    const Result written = WriteWholeFile(file.string(), bytes);
     ASSERT_TRUE(written.ok) << written.error;
     EXPECT_TRUE(ReadBytes(other) == bytes);
     EXPECT_EQ(InodeOf(file), inode);
@@ -301,7 +301,7 @@ TEST_F(AtomicFileTest, HardLinkedFilesStayOneFile) {
   }
 
   WriteBytes(Dir() / ".list.STR.tarvo-backup", "the old bytes of a save cut short");
-  const FileWriteResult refused = WriteWholeFile(file.string(), "new");
+  const Result refused = WriteWholeFile(file.string(), "new");
   EXPECT_FALSE(refused.ok);
   EXPECT_NE(refused.error.find((Dir() / ".list.STR.tarvo-backup").string()), std::string::npos) << refused.error;
   EXPECT_EQ(ReadBytes(file), "short");
@@ -313,7 +313,7 @@ TEST_F(AtomicFileTest, ReadOnlyFileStaysForEveryone) {
   const fs::path file = Dir() / "list.STR";
   WriteBytes(file, "old");
   fs::permissions(file, fs::perms(0444));
-  const FileWriteResult written = WriteWholeFile(file.string(), "new");
+  const Result written = WriteWholeFile(file.string(), "new");
   EXPECT_FALSE(written.ok);
   EXPECT_EQ(written.error, "Permission denied.");
   EXPECT_EQ(ReadBytes(file), "old");

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "launch/entry_options.h"
-#include "platform/dialogs/drag_drop_p.h"
 #include "platform/dialogs/file_dialog.h"
+#include "platform/window/drag_drop_p.h"
 #include "support/entry_list_fixture.h"
 #include "support/file_dialog_choice.h"
 #include "support/modal_answer.h"

@@ -1,4 +1,4 @@
-#include "platform/dialogs/resource.h"
+#include "platform/window/resource.h"
 
 #include <cstring>
 

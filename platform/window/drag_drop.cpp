@@ -1,4 +1,4 @@
-#include "platform/dialogs/drag_drop.h"
+#include "platform/window/drag_drop.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialogs/drag_drop_p.h"
+#include "platform/window/drag_drop_p.h"
 #include "platform/window/native_window_p.h"
 
 struct TDropRecord {

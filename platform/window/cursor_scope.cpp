@@ -1,4 +1,4 @@
-#include "platform/dialogs/cursor_scope_p.h"
+#include "platform/window/cursor_scope_p.h"
 
 namespace {
 

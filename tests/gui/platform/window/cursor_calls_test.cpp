@@ -1,11 +1,11 @@
-#include "platform/dialogs/cursors.h"
+#include "platform/window/cursors.h"
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
 #include <cstdint>
 
-#include "platform/dialogs/cursor_scope_p.h"
+#include "platform/window/cursor_scope_p.h"
 
 namespace {
 

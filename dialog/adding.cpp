@@ -6,9 +6,9 @@
 #include "dialog/tarvo_dialog.h"
 #include "launch/entry_options.h"
 #include "platform/base/translation.h"
-#include "platform/dialogs/drag_drop.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/shell/shell.h"
+#include "platform/window/drag_drop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/dialogs/cursors.h"
+#include "platform/window/cursors.h"
 
 #include <QCursor>
 #include <cstdint>
@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/dialogs/cursor_scope_p.h"
-#include "platform/dialogs/cursors_p.h"
-#include "platform/dialogs/resource.h"
+#include "platform/window/cursor_scope_p.h"
+#include "platform/window/cursors_p.h"
 #include "platform/window/native_window_p.h"
+#include "platform/window/resource.h"
 
 struct TCursorRecord {
   std::string name;

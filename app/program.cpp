@@ -1,0 +1,4 @@
+#include "app/program.h"
+
+std::string ModulePath;
+std::string StartFileArg;
