@@ -30,8 +30,6 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
-void PrintTo(const Point& p, std::ostream* out) { *out << p.x << "," << p.y; }
-
 class WindowDragOnXTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -129,19 +127,21 @@ TEST_F(WindowDragOnXTest, AQuickClickOnTheBackgroundLeavesTheWindowAndADragMoves
   const std::optional<Point> start = Position();
   ASSERT_TRUE(start);
 
+  // A click, then the pointer away by (120, 120). Had the click started a move, the window would follow it there.
   ASSERT_TRUE(PointAtBackground());
   ASSERT_TRUE(Xdotool({"click", "1"}));
-  std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(MovePointer({{100, 80}, {20, 40}}));
-  EXPECT_EQ(Position(), start) << "the window followed the pointer after a click";
 
+  // A drag by (70, 50) moves the window; once it has, the window's way shows whether the click's moves took it too.
   ASSERT_TRUE(PointAtBackground());
   ASSERT_TRUE(Xdotool({"mousedown", "1"}));
-  std::this_thread::sleep_for(200ms);
+  std::this_thread::sleep_for(200ms);  // the press reaches the launcher before the pointer moves on
   ASSERT_TRUE(MovePointer({{60, 40}, {10, 10}}));
   ASSERT_TRUE(Xdotool({"mouseup", "1"}));
   std::optional<Point> moved;
-  EXPECT_TRUE(WaitFor([&] { return (moved = Position()) && *moved != *start; }, 5s)) << "a drag did not move it";
+  ASSERT_TRUE(WaitFor([&] { return (moved = Position()) && *moved != *start; }, 5s)) << "a drag did not move it";
+  EXPECT_LE(moved->x - start->x, 70) << "the window followed the pointer after a click";
+  EXPECT_LE(moved->y - start->y, 50) << "the window followed the pointer after a click";
 }
 
 }  // namespace
