@@ -103,9 +103,7 @@ class ListItemAccessible : public QAccessibleInterface, public QAccessibleAction
 class ListBoxAccessible : public QAccessibleWidget {
  public:
   ListBoxAccessible(QWidget* widget, TAccessibleList& list, TListAccessTracker& tracker)
-      : QAccessibleWidget(widget, QAccessible::List), List(list), Tracker(tracker) {
-    Tracker.Asked();
-  }
+      : QAccessibleWidget(widget, QAccessible::List), List(list), Tracker(tracker) {}
 
   int childCount() const override { return List.ItemCount(); }
   QAccessibleInterface* child(int index) const override {
@@ -154,8 +152,10 @@ TListAccessTracker::~TListAccessTracker() {
   }
 }
 
-// Items are told of only where something reads the list: while no one does, a long list's changes cost nothing more.
-bool TListAccessTracker::Listening() const { return Queried || QAccessible::isActive(); }
+// Items are told of only while an assistive technology listens: without one, a long list's changes cost nothing
+// more. (Being asked for the list's interface says nothing: Qt asks for it at every event of the widget, heard or
+// not.)
+bool TListAccessTracker::Listening() const { return QAccessible::isActive(); }
 
 QAccessibleInterface* TListAccessTracker::Item(int index) {
   if (Ids.empty()) Ids.assign(static_cast<std::size_t>(List.ItemCount()), 0);

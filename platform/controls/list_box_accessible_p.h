@@ -54,8 +54,6 @@ class TListAccessTracker {
   void Cleared();
   void SelectionChanged(int selected);
   void FocusChanged();
-  // The list's interface was made: something reads the list, and hears of its changes from now on.
-  void Asked() { Queried = true; }
 
  private:
   struct TPendingRemoval {
@@ -69,7 +67,6 @@ class TListAccessTracker {
   TAccessibleList& List;
   std::vector<QAccessible::Id> Ids;  // 0: no interface made yet; empty until an item is first asked for
   TPendingRemoval Pending;
-  bool Queried = false;
 };
 
 // Makes the list boxes' interfaces the ones Qt hands out for them; once per process.
