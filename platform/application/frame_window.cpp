@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 #include <cstdlib>
 #include <utility>
@@ -49,6 +50,19 @@ class FrameWindow : public QMainWindow, public TNativeWindow {
  public:
   explicit FrameWindow(TFrameWindow& frame)
       : QMainWindow(nullptr), TNativeWindow(this, nullptr, 0, CTLCOLOR_DLG), Frame(frame) {}
+
+  // Sizes the frame around its client in the desktop's font, made smaller where the window would not fit its
+  // screen; a frame without a sizing border then keeps that size.
+  void FitClient(bool fixed) {
+    if (fixed) {
+      setMinimumSize(0, 0);
+      setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    adjustSize();
+    if (QWidget* client = centralWidget()) FitToScreen(this, client);
+    if (fixed) setFixedSize(sizeHint());
+    FixedSize = fixed;
+  }
 
   LRESULT NativeProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
@@ -103,6 +117,15 @@ class FrameWindow : public QMainWindow, public TNativeWindow {
 
   // Every way of closing the frame (its close button, Alt+F4, File > Exit, the client's going) asks CanClose.
   bool Funnel(QObject* receiver, QEvent* event) override {
+    if (receiver == this && event->type() == QEvent::ApplicationFontChange) {
+      // The desktop's font changed while the window is up: the client takes it again (it may have had a smaller
+      // one to fit), and the window is fitted anew once every control has its new font.
+      QTimer::singleShot(0, this, [this] {
+        if (QWidget* client = centralWidget()) client->setFont(QFont());
+        FitClient(FixedSize);
+      });
+      return false;
+    }
     if (receiver != this || event->type() != QEvent::Close) return TNativeWindow::Funnel(receiver, event);
     if (Closing) return true;
     if (!Frame.CanClose()) {
@@ -118,6 +141,7 @@ class FrameWindow : public QMainWindow, public TNativeWindow {
  private:
   TFrameWindow& Frame;
   bool Closing = false;
+  bool FixedSize = false;
 };
 
 }  // namespace
@@ -181,9 +205,7 @@ bool TFrameWindow::Create() {
         client, &QObject::destroyed, window, [window] { window->close(); }, Qt::QueuedConnection);
   }
   if (ShrinkToClient) window->layout()->setSizeConstraint(QLayout::SetFixedSize);
-  window->adjustSize();
-  if (ClientWnd) FitToScreen(window, WidgetOf(ClientWnd->HWindow));
-  if (!(Attr.Style & WS_THICKFRAME)) window->setFixedSize(window->sizeHint());
+  window->FitClient(!(Attr.Style & WS_THICKFRAME));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QScreen>
+#include <QTest>
 
 #include "support/dialog_fixture.h"
 
@@ -54,6 +55,28 @@ TEST_F(DialogFontTest, AFontTooBigForTheScreenIsReducedUntilTheWindowFits) {
   EXPECT_GT(shown, 6) << "reduced no more than it must";
   const QRect exit(Control(IDC_EXIT)->mapToGlobal(QPoint(0, 0)), Control(IDC_EXIT)->size());
   EXPECT_TRUE(FrameWidget()->screen()->availableGeometry().contains(exit));
+}
+
+// The desktop's font changed while the window is up: the window takes the new font, and where that would not fit
+// the screen, it is reduced until the window fits again; a smaller font later is followed as it is.
+TEST_F(DialogFontTest, AFontChangedWhileTheWindowIsUpIsFollowedWithinTheScreen) {
+  StartWithFont(9);
+  const QSize before = FrameWidget()->size();
+  QFont big(QStringLiteral("DejaVu Sans"));
+  big.setPointSizeF(18);
+  QApplication::setFont(big);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FrameWidget()->size() != before; })) << "the window did not follow the font";
+  EXPECT_TRUE(FitsTheScreen()) << "Start all and Exit are on the screen";
+  const double shown = Control(IDC_STARTALL)->font().pointSizeF();
+  EXPECT_GT(shown, 9);
+  EXPECT_LT(shown, 18);
+
+  QFont small(QStringLiteral("DejaVu Sans"));
+  small.setPointSizeF(8);
+  QApplication::setFont(small);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Control(IDC_STARTALL)->font().pointSizeF() == 8; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return FrameWidget()->size().height() < before.height(); }))
+      << "the window did not shrink with the font";
 }
 
 }  // namespace
