@@ -212,25 +212,40 @@ void TListAccessTracker::FinishRemoval() {
 void TListAccessTracker::Inserted(int index) {
   if (Pending.index == index && Listening()) {
     // The item was rewritten in place: it keeps its interface, and what changed of it is told.
-    const TListItemAccess before = Pending.before;
     Pending.index = -1;
-    const TListItemAccess after = List.DescribeItem(index);
-    if (before.checked != after.checked || before.checkable != after.checkable) {
-      QAccessible::State changed;
-      changed.checked = true;
-      changed.checkable = before.checkable != after.checkable;
-      if (QAccessibleInterface* item = Item(index)) {
-        QAccessibleStateChangeEvent e(item, changed);
-        QAccessible::updateAccessibility(&e);
-      }
-    }
-    if (before.name != after.name) Send(index, QAccessible::NameChanged);
-    if (before.description != after.description) Send(index, QAccessible::DescriptionChanged);
+    TellChanges(index, Pending.before);
     return;
   }
   FinishRemoval();
   if (!Ids.empty() && index <= static_cast<int>(Ids.size())) Ids.insert(Ids.begin() + index, 0);
   if (Listening()) Send(index, QAccessible::ObjectCreated);
+}
+
+void TListAccessTracker::TellChanges(int index, const TListItemAccess& before) {
+  const TListItemAccess after = List.DescribeItem(index);
+  if (before.checked != after.checked || before.checkable != after.checkable) {
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.checkable = before.checkable != after.checkable;
+    if (QAccessibleInterface* item = Item(index)) {
+      QAccessibleStateChangeEvent e(item, changed);
+      QAccessible::updateAccessibility(&e);
+    }
+  }
+  if (before.name != after.name) Send(index, QAccessible::NameChanged);
+  if (before.description != after.description) Send(index, QAccessible::DescriptionChanged);
+}
+
+void TListAccessTracker::Rewriting(int index) {
+  FinishRemoval();
+  Rewrite.index = -1;
+  if (Listening()) Rewrite = {index, List.DescribeItem(index)};
+}
+
+void TListAccessTracker::Rewritten(int index) {
+  if (Rewrite.index != index) return;
+  Rewrite.index = -1;
+  if (Listening()) TellChanges(index, Rewrite.before);
 }
 
 void TListAccessTracker::Cleared() {
@@ -245,6 +260,9 @@ void TListAccessTracker::Cleared() {
 }
 
 void TListAccessTracker::SelectionChanged(int selected) {
+  // A removal still held would leave the interfaces one place off the items: the item that took the removed one's
+  // place would be told selected through the removed item's interface.
+  FinishRemoval();
   if (!Listening() || selected < 0 || selected >= List.ItemCount()) return;
   Send(selected, QAccessible::Selection);
   if (List.ListFocused()) Send(List.CaretItem(), QAccessible::Focus);
@@ -254,6 +272,7 @@ void TListAccessTracker::FocusChanged() {
   if (!Listening()) return;
   // After the widget's own focus event, so that the item is what is read last.
   QTimer::singleShot(0, List.ListWidget(), [this] {
+    FinishRemoval();
     if (List.ListFocused() && List.ItemCount() > 0) Send(List.CaretItem(), QAccessible::Focus);
   });
 }

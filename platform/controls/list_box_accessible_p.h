@@ -52,6 +52,9 @@ class TListAccessTracker {
   // After an item was inserted at `index`.
   void Inserted(int index);
   void Cleared();
+  // Before and after item `index` takes a new text in its place, not through a removal and an insertion.
+  void Rewriting(int index);
+  void Rewritten(int index);
   void SelectionChanged(int selected);
   void FocusChanged();
 
@@ -61,12 +64,15 @@ class TListAccessTracker {
     TListItemAccess before;
   };
   void FinishRemoval();
+  // Tells what changed of item `index` since it read as `before`.
+  void TellChanges(int index, const TListItemAccess& before);
   void Send(int index, QAccessible::Event event);
   bool Listening() const;
 
   TAccessibleList& List;
   std::vector<QAccessible::Id> Ids;  // 0: no interface made yet; empty until an item is first asked for
   TPendingRemoval Pending;
+  TPendingRemoval Rewrite;  // the item being rewritten in place, as it read before
 };
 
 // Makes the list boxes' interfaces the ones Qt hands out for them; once per process.

@@ -429,8 +429,10 @@ class ListBoxWindow : public QAbstractScrollArea, public TNativeWindow, public T
     std::string text;
     for (std::size_t i = 0; i < Items.Size(); ++i) {
       if (!rewrite(Items.At(i), text)) continue;
+      Access.Rewriting(static_cast<int>(i));
       Items.Erase(i);
       Items.Insert(i, text);
+      Access.Rewritten(static_cast<int>(i));
       ++changed;
     }
     if (changed > 0) ItemsChanged(0);

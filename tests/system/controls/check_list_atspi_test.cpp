@@ -1,7 +1,8 @@
 // The running program as a screen reader meets it: on a private X server with a private session bus and its
 // accessibility bus, the tree that AT-SPI gives python3-pyatspi holds the application "Tarvo", the list with each
 // entry and its check mark, and the named fields; F6 and Space from the keyboard change a mark that the tree then
-// shows, and a listener hears the mark change and the removal of an entry.
+// shows, and a listener hears each change the user makes of the list: a mark, a command and a folder edited, an
+// entry moved, added through the file dialog and removed, all marks cleared.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -30,28 +31,6 @@ constexpr const char* kReader = R"PY(
 import sys, time
 import pyatspi
 
-if sys.argv[1] == "listen":
-    # Prints each event of the list's items as it comes, after READY; ends once one of each wanted kind came.
-    from gi.repository import GLib
-    wanted = set(sys.argv[2:])
-    def heard(event):
-        source = event.source
-        if source is None or source.getRole() != pyatspi.ROLE_LIST_ITEM and source.getRole() != pyatspi.ROLE_LIST:
-            return
-        kind = ":".join(event.type.split(":")[:3])
-        print("EVENT\t%s\t%s\t%d" % (kind, source.name, event.detail1), flush=True)
-        wanted.difference_update([w for w in wanted if kind.startswith(w)])
-        if not wanted:
-            pyatspi.Registry.stop()
-    for kind in ("object:state-changed:checked", "object:children-changed", "object:property-change:accessible-name"):
-        pyatspi.Registry.registerEventListener(heard, kind)
-    GLib.timeout_add(300, lambda: print("READY", flush=True) and False)
-    GLib.timeout_add_seconds(60, lambda: pyatspi.Registry.stop() and False)
-    pyatspi.Registry.start()
-    sys.exit(0 if not wanted else 1)
-
-expected = int(sys.argv[1])
-
 def walk(node, depth=0):
     if node is None or depth > 12:
         return
@@ -59,11 +38,49 @@ def walk(node, depth=0):
     for i in range(node.childCount):
         yield from walk(node.getChildAtIndex(i), depth + 1)
 
-deadline = time.time() + 60
-while time.time() < deadline:
+def tarvo():
     desktop = pyatspi.Registry.getDesktop(0)
     apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
-    app = next((a for a in apps if a is not None and a.name == "Tarvo"), None)
+    return next((a for a in apps if a is not None and a.name == "Tarvo"), None)
+
+if sys.argv[1] == "listen":
+    # Prints each event of the list and its items as it comes (kind, the source's name and description, detail1,
+    # the name of the child a children-changed event is about), after READY; runs until ended.
+    from gi.repository import GLib
+    def heard(event):
+        source = event.source
+        try:
+            if source is None or source.getRole() not in (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_LIST):
+                return
+            name, description = source.name, source.description
+        except GLib.Error:
+            return
+        kind = ":".join(event.type.split(":")[:3])
+        child = ""
+        if kind.startswith("object:children-changed"):
+            try:
+                child = event.any_data.name
+            except (AttributeError, GLib.Error):
+                child = "?"
+        print("EVENT\t%s\t%s\t%s\t%d\t%s" % (kind, name, description, event.detail1, child), flush=True)
+    for kind in sys.argv[2:]:
+        pyatspi.Registry.registerEventListener(heard, kind)
+    def ready():
+        # A call into the program after the registrations: the program has had the registry's news of them
+        # before it answers.
+        app = tarvo()
+        print("READY" if app is not None and app.childCount > 0 else "NO PROGRAM", flush=True)
+        return False
+    GLib.idle_add(ready)
+    GLib.timeout_add_seconds(280, lambda: pyatspi.Registry.stop() and False)
+    pyatspi.Registry.start()
+    sys.exit(0)
+
+expected = int(sys.argv[1])
+
+deadline = time.time() + 60
+while time.time() < deadline:
+    app = tarvo()
     if app is not None:
         nodes = list(walk(app))
         lists = [n for n in nodes if n.getRole() == pyatspi.ROLE_LIST and n.name == "Programs List"]
@@ -191,7 +208,30 @@ TEST_F(CheckListAtSpiTest, AScreenReaderFindsEachEntryWithItsCheckMarkAndTheKeyb
   EXPECT_EQ(after[1], "ITEM\t/usr/bin/true --first\tStart from folder: /tmp/, start as: Normal\t1\t0");
 }
 
-TEST_F(CheckListAtSpiTest, CheckingAndRemovingAnEntryAreAnnounced) {
+// One change of the list as a user makes it, and what a listener hears of it, in this order (among other events).
+struct Change {
+  const char* what;
+  QStringList menus;  // keys that each open a menu, sent first
+  QStringList keys;   // then these, to the main window
+  // The title of a window the keys open, the text typed into it and Return; none where empty.
+  std::string dialog;
+  std::string typed;
+  // Events as the listener prints them, without "EVENT": kind, source's name, its description, detail1, the
+  // child's name; "*" matches any field.
+  std::vector<std::string> heard;
+};
+
+bool Matches(const std::string& line, const std::string& expected) {
+  const QStringList got = QString::fromStdString(line).split('\t');
+  const QStringList want = QString::fromStdString("EVENT\t" + expected).split('\t');
+  if (got.size() != want.size()) return false;
+  for (qsizetype i = 0; i < got.size(); ++i) {
+    if (want[i] != "*" && want[i] != got[i]) return false;
+  }
+  return true;
+}
+
+TEST_F(CheckListAtSpiTest, EachChangeOfTheListIsAnnounced) {
   const fs::path file = Root() / "set.STR";
   std::ofstream(file, std::ios::binary) << FormatStartFile(
       false, {EntryItem("/usr/bin/true", "/tmp/", true), EntryItem("/bin/false", "", false)});
@@ -204,25 +244,108 @@ TEST_F(CheckListAtSpiTest, CheckingAndRemovingAnEntryAreAnnounced) {
   ASSERT_TRUE(window) << "the program's window did not appear";
   ASSERT_GE(ReadTree(2).size(), 3u);  // a screen reader has read the list
 
+  // What a screen reader listens to (the bridge passes a removal on only to a listener of state changes).
   QProcess listener;
   listener.setProcessEnvironment(Environment());
-  listener.start("/usr/bin/python3", {QString::fromStdString((Root() / "reader.py").string()), "listen",
-                                      "object:state-changed:checked", "object:children-changed"});
-  std::string heard;
-  ASSERT_TRUE(WaitUntil([&] {
+  listener.start("/usr/bin/python3",
+                 {QString::fromStdString((Root() / "reader.py").string()), "listen", "object:state-changed:checked",
+                  "object:state-changed:selected", "object:children-changed", "object:property-change:accessible-name",
+                  "object:property-change:accessible-description"});
+  std::string output;
+  std::vector<std::string> lines;
+  const auto read = [&] {
     listener.waitForReadyRead(100);
-    heard += listener.readAllStandardOutput().toStdString();
-    return heard.find("READY") != std::string::npos || listener.state() != QProcess::Running;
+    output += listener.readAllStandardOutput().toStdString();
+    for (std::size_t end; (end = output.find('\n')) != std::string::npos; output.erase(0, end + 1))
+      lines.push_back(output.substr(0, end));
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    read();
+    return !lines.empty() || listener.state() != QProcess::Running;
   }));
-  ASSERT_NE(heard.find("READY"), std::string::npos) << listener.readAllStandardError().toStdString();
+  ASSERT_EQ(lines.empty() ? "" : lines[0], "READY") << listener.readAllStandardError().toStdString();
 
-  // F6 to the list, Down to the second entry, Space checks it; Tab twice to Remove, Enter removes it.
-  ASSERT_TRUE(Server->Keys(*window, {"F6", "Down", "space", "Tab", "Tab", "Return"}));
-  ASSERT_TRUE(listener.waitForFinished(90000));
-  heard += listener.readAllStandardOutput().toStdString();
-  EXPECT_EQ(listener.exitCode(), 0) << heard;
-  EXPECT_NE(heard.find("EVENT\tobject:state-changed:checked\t/bin/false\t1"), std::string::npos) << heard;
-  EXPECT_NE(heard.find("EVENT\tobject:children-changed:remove\t"), std::string::npos) << heard;
+  // The entries start as "/usr/bin/true" (checked, from /tmp/) and "/bin/false"; "Start all" has the focus.
+  const Change changes[] = {
+      {"F6 to the list, Down to the second entry, Space checks it",
+       {},
+       {"F6", "Down", "space"},
+       "",
+       "",
+       {"object:state-changed:checked\t/bin/false\tStart as: Normal\t1\t"}},
+      {"Up to the first entry, Shift+F6 back to Start all, Tab past Exit to the command, x typed at its end",
+       {},
+       {"Up", "shift+F6", "Tab", "Tab", "End", "x"},
+       "",
+       "",
+       {"object:property-change:accessible-name\t/usr/bin/truex\t*\t0\t"}},
+      {"Tab to the folder, x typed at its end",
+       {},
+       {"Tab", "End", "x"},
+       "",
+       "",
+       {"object:property-change:accessible-description\t/usr/bin/truex\tStart from folder: /tmp/x, start as: "
+        "Normal\t0\t"}},
+      {"F6 to the list, Tab past Add..., Remove and < to >, Space moves the entry down",
+       {},
+       {"F6", "Tab", "Tab", "Tab", "Tab", "space"},
+       "",
+       "",
+       {"object:children-changed:remove\tPrograms List\t*\t*\t*",
+        "object:children-changed:add\tPrograms List\t*\t*\t/usr/bin/truex"}},
+      {"Shift+Tab back to Add..., Enter, a path typed into the file dialog, Enter",
+       {},
+       {"shift+Tab", "shift+Tab", "shift+Tab", "Return"},
+       "^Open$",
+       "/usr/bin/env",
+       {"object:children-changed:add\tPrograms List\t*\t*\t/usr/bin/env"}},
+      {"Tab to Remove, Enter removes the moved entry; the one after it is selected",
+       {},
+       {"Tab", "Return"},
+       "",
+       "",
+       {"object:children-changed:remove\tPrograms List\t*\t*\t*",
+        "object:state-changed:selected\t/usr/bin/env\t*\t1\t"}},
+      {"List > Uncheck all",
+       {"alt+f", "Right"},
+       {"Down", "Return"},
+       "",
+       "",
+       {"object:state-changed:checked\t/bin/false\t*\t0\t", "object:state-changed:checked\t/usr/bin/env\t*\t0\t"}},
+  };
+  std::size_t from = 1;  // the events of each change come after those of the one before
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    for (const QString& menu : change.menus) ASSERT_TRUE(Server->KeysOpeningAWindow(*window, {menu}));
+    ASSERT_TRUE(Server->Keys(*window, change.keys));
+    if (!change.dialog.empty()) {
+      const std::optional<std::string> dialog = Server->WaitForWindow(change.dialog);
+      ASSERT_TRUE(dialog) << change.dialog << " did not open";
+      ASSERT_TRUE(Server->Type(*dialog, change.typed));
+      ASSERT_TRUE(Server->Keys(*dialog, {"Return"}));
+    }
+    std::size_t next = 0;  // how many of the change's events were heard
+    const bool all = WaitUntil([&] {
+      read();
+      for (; from < lines.size() && next < change.heard.size(); ++from) {
+        if (Matches(lines[from], change.heard[next])) ++next;
+      }
+      return next == change.heard.size() || listener.state() != QProcess::Running;
+    });
+    std::string heard;
+    for (const std::string& line : lines) heard += line + "\n";
+    ASSERT_TRUE(all && next == change.heard.size())
+        << "not heard: " << change.heard[std::min(next, change.heard.size() - 1)] << "\nheard:\n"
+        << heard;
+  }
+  listener.terminate();
+  listener.waitForFinished();
+
+  const std::vector<std::string> after = ReadTree(2);
+  ASSERT_GE(after.size(), 3u);
+  EXPECT_EQ(after[1], "ITEM\t/bin/false\tStart as: Normal\t0\t0");
+  EXPECT_EQ(after[2].substr(0, after[2].find('\t', 5)), "ITEM\t/usr/bin/env");
+  EXPECT_EQ(after[2].substr(after[2].size() - 4), "\t0\t1");
 }
 
 }  // namespace
