@@ -1,5 +1,4 @@
 #include "platform/desktop/atomic_file.h"
-#include "platform/base/translation.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,6 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/translation.h"
+#include "platform/desktop/descriptor_p.h"
+
 namespace {
 
 constexpr std::size_t kWriteChunk = 64 * 1024;
@@ -30,20 +32,6 @@ FileReadResult ReadFailure(std::string reason) {
   failed.error = std::move(reason);
   return failed;
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');

@@ -18,6 +18,7 @@
 
 #include "platform/base/translation.h"
 #include "platform/desktop/atomic_file.h"
+#include "platform/desktop/descriptor_p.h"
 
 namespace {
 
@@ -27,20 +28,6 @@ constexpr int kRecordVersion = 1;
 constexpr std::size_t kHashDigits = 64;
 
 std::string ErrnoText(int error) { return std::generic_category().message(error) + "."; }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 OwnerAndMode FromStat(const struct stat& info) {
   return {static_cast<std::uint32_t>(info.st_uid), static_cast<std::uint32_t>(info.st_gid),
