@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "launch/launch_entry.h"
 #include "support/desktop_sandbox.h"
@@ -24,6 +25,32 @@ inline std::string LauncherPath() {
 inline std::string ProbePath() {
   const char* bin = std::getenv("TARVO_TEST_BIN");
   return (std::filesystem::path(bin ? bin : ".") / "probe").string();
+}
+
+// What a program that ended by itself wrote and its exit status (-1 where it did not end, or ended by a signal).
+struct ProgramOutcome {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+// Runs `program` with `args` in `environment` from `folder` to its end; a program still running after 20 s is
+// killed and said not to have ended.
+inline ProgramOutcome RunToEnd(const std::string& program, const std::vector<std::string>& args,
+                               const QProcessEnvironment& environment, const QString& folder) {
+  QProcess p;
+  p.setProcessEnvironment(environment);
+  p.setWorkingDirectory(folder);
+  QStringList list;
+  for (const std::string& a : args) list << QString::fromStdString(a);
+  p.start(QString::fromStdString(program), list);
+  if (!p.waitForFinished(20000)) {
+    p.kill();
+    p.waitForFinished(3000);
+    return {"", "did not end", -1};
+  }
+  return {p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString(),
+          p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1};
 }
 
 // Trusts the Start File as it is now, as a user does: `tarvo --trust FILE` in `environment`, whose XDG_DATA_HOME

@@ -24,12 +24,6 @@ namespace {
 
 constexpr char kSep = '\xFE';
 
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
-
 class CommandLineTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -40,20 +34,8 @@ class CommandLineTest : public testing::Test {
 
   std::string Path(const std::string& name) const { return home_.path().toStdString() + "/" + name; }
 
-  Outcome Run(const std::vector<std::string>& args, const std::string& program = std::getenv("TARVO_PROGRAM")) {
-    QProcess p;
-    p.setProcessEnvironment(env_);
-    p.setWorkingDirectory(home_.path());
-    QStringList list;
-    for (const std::string& a : args) list << QString::fromStdString(a);
-    p.start(QString::fromStdString(program), list);
-    if (!p.waitForFinished(20000)) {
-      p.kill();
-      p.waitForFinished(3000);
-      return {"", "did not end", -1};
-    }
-    return {p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString(),
-            p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1};
+  ProgramOutcome Run(const std::vector<std::string>& args, const std::string& program = std::getenv("TARVO_PROGRAM")) {
+    return RunToEnd(program, args, env_, home_.path());
   }
 
   // The last argument of every probe run logged, in the order the runs were started (process ids are handed out
@@ -115,7 +97,7 @@ TEST_F(CommandLineTest, EachArgumentListPrintsAndEndsAsItShould) {
   for (const Case& c : cases) {
     std::string shown;
     for (const std::string& a : c.args) shown += "[" + a + "]";
-    const Outcome got = Run(c.args);
+    const ProgramOutcome got = Run(c.args);
     EXPECT_EQ(got.out, c.out) << shown;
     if (c.err) {
       EXPECT_EQ(got.err, *c.err) << shown;
@@ -156,7 +138,7 @@ TEST_F(CommandLineTest, AnswersWithoutAWindowNeedNoWindowPart) {
        1},
   };
   for (const Case& c : cases) {
-    const Outcome got = Run(c.args, alone);
+    const ProgramOutcome got = Run(c.args, alone);
     EXPECT_EQ(got.out, c.out) << c.args.front();
     EXPECT_EQ(got.err, c.err) << c.args.front();
     EXPECT_EQ(got.status, c.status) << c.args.front();
@@ -166,7 +148,7 @@ TEST_F(CommandLineTest, AnswersWithoutAWindowNeedNoWindowPart) {
   EXPECT_EQ(started, (std::vector<std::string>{"alone"}));
 
   env_.insert("QT_QPA_PLATFORM", "offscreen");
-  const Outcome window = Run({}, alone);
+  const ProgramOutcome window = Run({}, alone);
   EXPECT_EQ(window.status, 1);
   EXPECT_TRUE(window.err.starts_with("tarvo: cannot load the window part of the program: ")) << window.err;
   EXPECT_NE(window.err.find("libtarvo-window.so"), std::string::npos) << window.err;
@@ -187,7 +169,7 @@ TEST_F(CommandLineTest, RunStartsTheCheckedEntriesInOrderAndLeavesTheFileAlone) 
   std::ofstream(file, std::ios::binary) << bytes;
   const auto modified = std::filesystem::last_write_time(file);
 
-  const Outcome got = Run({"--run", file});
+  const ProgramOutcome got = Run({"--run", file});
   EXPECT_EQ(got.err, "");
   EXPECT_EQ(got.status, 0);
 
@@ -222,7 +204,7 @@ TEST_F(CommandLineTest, RunStartsWhatTheListDrawsCheckedWithTheWaitsItHolds) {
   // The probes stay until they are ended, so each one started is still there when the launcher has ended.
   env_.insert("TARVO_PROBE_SLEEP", "60");
 
-  const Outcome got = Run({"--run", Path("flags.STR")});
+  const ProgramOutcome got = Run({"--run", Path("flags.STR")});
   const std::vector<ProbeRun> running = RunningProbes(Path("probe.log"));
   EndProbes(running);
   EXPECT_EQ(got.status, 0) << got.err;

@@ -13,12 +13,6 @@
 
 namespace {
 
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
-
 struct Case {
   const char* name;
   // Variables set for the program (LANGUAGE is removed first).
@@ -31,23 +25,11 @@ struct Case {
 
 class TranslatedCommandLineTest : public testing::TestWithParam<Case> {
  protected:
-  Outcome Run(const Case& c) {
+  ProgramOutcome Run(const Case& c) {
     QProcessEnvironment env = DesktopFolders(home_.path().toStdString()).Environment("");
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) env.remove(QString::fromLatin1(name));
     for (const auto& [name, value] : c.environment) env.insert(QString::fromLatin1(name), QString::fromUtf8(value));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(home_.path());
-    QStringList list;
-    for (const std::string& a : c.args) list << QString::fromStdString(a);
-    p.start(QString::fromStdString(LauncherPath()), list);
-    if (!p.waitForFinished(20000)) {
-      p.kill();
-      p.waitForFinished(3000);
-      return {"", "did not end", -1};
-    }
-    return {p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString(),
-            p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1};
+    return RunToEnd(LauncherPath(), c.args, env, home_.path());
   }
 
   QTemporaryDir home_;
@@ -56,7 +38,7 @@ class TranslatedCommandLineTest : public testing::TestWithParam<Case> {
 TEST_P(TranslatedCommandLineTest, SpeaksTheLanguageOfTheEnvironment) {
   ASSERT_TRUE(home_.isValid());
   const Case& c = GetParam();
-  const Outcome outcome = Run(c);
+  const ProgramOutcome outcome = Run(c);
   EXPECT_EQ(outcome.status, c.status) << outcome.err;
   EXPECT_EQ(outcome.out.substr(0, std::string(c.outStart).size()), c.outStart) << outcome.out;
   EXPECT_EQ(outcome.err.substr(0, std::string(c.errStart).size()), c.errStart) << outcome.err;

@@ -153,6 +153,18 @@ class CheckListAtSpiTest : public testing::Test {
     return env;
   }
 
+  // The real program on a Start File of these items, once its window is up; nullopt where it did not come.
+  std::optional<std::string> StartWithList(const std::vector<std::string>& items) {
+    const fs::path file = Root() / "set.STR";
+    std::ofstream(file, std::ios::binary) << FormatStartFile(false, items);
+    Tarvo.setProcessEnvironment(Environment());
+    Tarvo.setWorkingDirectory(QString::fromStdString((Root() / "home").string()));
+    Tarvo.setProcessChannelMode(QProcess::ForwardedChannels);
+    Tarvo.start(QString::fromStdString(Program), {QString::fromStdString(file.string())});
+    if (!Tarvo.waitForStarted(5000)) return std::nullopt;
+    return Server->WaitForWindow("^Brennik Zentrova");
+  }
+
   // The reader's lines, once the list has `expected` items.
   std::vector<std::string> ReadTree(int expected) const {
     QProcess reader;
@@ -178,16 +190,8 @@ class CheckListAtSpiTest : public testing::Test {
 };
 
 TEST_F(CheckListAtSpiTest, AScreenReaderFindsEachEntryWithItsCheckMarkAndTheKeyboardChangesIt) {
-  const fs::path file = Root() / "set.STR";
-  std::ofstream(file, std::ios::binary) << FormatStartFile(
-      false, {EntryItem("/usr/bin/true --first", "/tmp/", true), EntryItem("/bin/false", "", false)});
-
-  Tarvo.setProcessEnvironment(Environment());
-  Tarvo.setWorkingDirectory(QString::fromStdString((Root() / "home").string()));
-  Tarvo.setProcessChannelMode(QProcess::ForwardedChannels);
-  Tarvo.start(QString::fromStdString(Program), {QString::fromStdString(file.string())});
-  ASSERT_TRUE(Tarvo.waitForStarted(5000));
-  const std::optional<std::string> window = Server->WaitForWindow("^Brennik Zentrova");
+  const std::optional<std::string> window =
+      StartWithList({EntryItem("/usr/bin/true --first", "/tmp/", true), EntryItem("/bin/false", "", false)});
   ASSERT_TRUE(window) << "the program's window did not appear";
 
   const std::vector<std::string> before = ReadTree(2);
@@ -232,15 +236,8 @@ bool Matches(const std::string& line, const std::string& expected) {
 }
 
 TEST_F(CheckListAtSpiTest, EachChangeOfTheListIsAnnounced) {
-  const fs::path file = Root() / "set.STR";
-  std::ofstream(file, std::ios::binary) << FormatStartFile(
-      false, {EntryItem("/usr/bin/true", "/tmp/", true), EntryItem("/bin/false", "", false)});
-  Tarvo.setProcessEnvironment(Environment());
-  Tarvo.setWorkingDirectory(QString::fromStdString((Root() / "home").string()));
-  Tarvo.setProcessChannelMode(QProcess::ForwardedChannels);
-  Tarvo.start(QString::fromStdString(Program), {QString::fromStdString(file.string())});
-  ASSERT_TRUE(Tarvo.waitForStarted(5000));
-  const std::optional<std::string> window = Server->WaitForWindow("^Brennik Zentrova");
+  const std::optional<std::string> window =
+      StartWithList({EntryItem("/usr/bin/true", "/tmp/", true), EntryItem("/bin/false", "", false)});
   ASSERT_TRUE(window) << "the program's window did not appear";
   ASSERT_GE(ReadTree(2).size(), 3u);  // a screen reader has read the list
 
