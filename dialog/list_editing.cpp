@@ -94,26 +94,30 @@ void tarvoTDLGClient::LbnSelChange() {
 // the program's own setting of a field leaves an entry beyond a capacity, or not in the program's form, as it is.
 // The user's change goes into that one field; the others keep their bytes.
 
+namespace {
+
+// The text of edit `editId` into `member` of the current entry, and into the selected item's `field` where it
+// differs from what showing the item put there.
+void WriteBackField(tarvoTDLGClient& dialog, int editId, std::size_t capacity, std::string LaunchEntry::*member,
+                    EntryField field) {
+  const int index = dialog.ProgramList->GetSelIndex();
+  if (index < 0) return;
+  LaunchEntry& entry = dialog.CurrentEntry;
+  entry.*member = FieldText(dialog.HWindow, editId, capacity);
+  if (entry.*member == ShownEntry(*dialog.ProgramList, index, entry.EntrySeparator).*member) return;
+  if (ReplaceField(*dialog.ProgramList, index, field, entry.*member, entry.EntrySeparator)) dialog.ListChanged = 1;
+}
+
+}  // namespace
+
 void tarvoTDLGClient::EnCommandChange() {
   DefaultProcessing();
-  const int index = ProgramList->GetSelIndex();
-  if (index < 0) return;
-  CurrentEntry.Command = FieldText(HWindow, IDC_COMMAND, CommandCapacity);
-  if (CurrentEntry.Command == ShownEntry(*ProgramList, index, CurrentEntry.EntrySeparator).Command) return;
-  if (ReplaceField(*ProgramList, index, EntryField::Command, CurrentEntry.Command, CurrentEntry.EntrySeparator)) {
-    ListChanged = 1;
-  }
+  WriteBackField(*this, IDC_COMMAND, CommandCapacity, &LaunchEntry::Command, EntryField::Command);
 }
 
 void tarvoTDLGClient::EnFolderChange() {
   DefaultProcessing();
-  const int index = ProgramList->GetSelIndex();
-  if (index < 0) return;
-  CurrentEntry.Folder = FieldText(HWindow, IDC_FOLDER, FolderCapacity);
-  if (CurrentEntry.Folder == ShownEntry(*ProgramList, index, CurrentEntry.EntrySeparator).Folder) return;
-  if (ReplaceField(*ProgramList, index, EntryField::Folder, CurrentEntry.Folder, CurrentEntry.EntrySeparator)) {
-    ListChanged = 1;
-  }
+  WriteBackField(*this, IDC_FOLDER, FolderCapacity, &LaunchEntry::Folder, EntryField::Folder);
 }
 
 void tarvoTDLGClient::CbnShowModeChange() {
