@@ -64,6 +64,30 @@ inline std::vector<ProbeRun> ReadProbeLog(const std::filesystem::path& log) {
   return runs;
 }
 
+// The kernel's highest process id; ids start again from the bottom after it.
+inline long PidMax() {
+  std::ifstream in("/proc/sys/kernel/pid_max");
+  long max = 0;
+  return in >> max ? max : 32768;
+}
+
+// Puts runs in the order they were started. Process ids are handed out in that order until they reach PidMax()
+// and start again from the bottom, so the widest gap between neighbouring ids, counted around the top, lies just
+// before the first run.
+inline void SortByStart(std::vector<ProbeRun>& runs) {
+  std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+  if (runs.size() < 2) return;
+  std::size_t first = 0;
+  long widest = runs.front().pid + PidMax() - runs.back().pid;
+  for (std::size_t i = 1; i < runs.size(); ++i) {
+    if (runs[i].pid - runs[i - 1].pid > widest) {
+      widest = runs[i].pid - runs[i - 1].pid;
+      first = i;
+    }
+  }
+  std::rotate(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(first), runs.end());
+}
+
 // Polls the log until it holds `count` runs or the deadline passes; returns what it holds then.
 inline std::vector<ProbeRun> WaitForProbeRuns(const std::filesystem::path& log, std::size_t count,
                                               std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
@@ -154,13 +178,13 @@ inline std::vector<ProbeRun> RunningProbes(const std::filesystem::path& log) {
     if (!args.empty()) run.args.assign(args.begin() + 1, args.end());
     runs.push_back(run);
   }
-  std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+  SortByStart(runs);
   return runs;
 }
 
-// The runs logged to `log`, in the order they were started, once every probe running for it has written its line.
-// Call it when the starts have reached their exec (the launcher has ended, or shows what comes after its starts):
-// each probe started by then is running or has logged, so that moment is the one after which nothing more is
+// The runs logged to `log`, in the order they were started (SortByStart), once every probe running for it has written
+// its line. Call it when the starts have reached their exec (the launcher has ended, or shows what comes after its
+// starts): each probe started by then is running or has logged, so that moment is the one after which nothing more is
 // logged, and a start that should not have been is not missed for being slow.
 inline std::vector<ProbeRun> ProbeRunsWhenLogged(const std::filesystem::path& log,
                                                  std::chrono::milliseconds patience = std::chrono::seconds(60)) {
@@ -176,6 +200,6 @@ inline std::vector<ProbeRun> ProbeRunsWhenLogged(const std::filesystem::path& lo
     if (allLogged || std::chrono::steady_clock::now() >= until) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+  SortByStart(runs);
   return runs;
 }

@@ -239,7 +239,7 @@ TEST_F(StartAtLoginTest, CheckingWritesAnEntryEverySessionStartRunsAndUnchecking
         QThread::msleep(20);
         runs = ReadProbeLog(log);
       }
-      std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+      SortByStart(runs);
       std::vector<std::string> started;
       for (const ProbeRun& run : runs) started.push_back(run.args.empty() ? "" : run.args.back());
       EXPECT_EQ(started, (std::vector<std::string>{"first", "second"})) << session.output << *text;

@@ -38,8 +38,7 @@ class CommandLineTest : public testing::Test {
     return RunToEnd(program, args, env_, home_.path());
   }
 
-  // The last argument of every probe run logged, in the order the runs were started (process ids are handed out
-  // in that order), once `count` runs are there or a while has passed.
+  // Every probe run logged, in the order the runs were started, once `count` runs are there or a while has passed.
   std::vector<ProbeRun> ProbeRuns(std::size_t count) {
     std::vector<ProbeRun> runs;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -47,7 +46,7 @@ class CommandLineTest : public testing::Test {
       QThread::msleep(20);
       runs = ReadProbeLog(Path("probe.log"));
     }
-    std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+    SortByStart(runs);
     return runs;
   }
 

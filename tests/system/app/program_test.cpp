@@ -133,9 +133,8 @@ TEST_F(ProgramTest, WithoutADisplayAnAutoRunFileStillStartsItsEntriesAndEnds) {
     runs = ReadProbeLog(Path("probe.log"));
     QThread::msleep(20);
   }
-  // Started in list order; the programs themselves may write to the log in either order. Process ids are handed
-  // out in the order of the starts.
-  std::sort(runs.begin(), runs.end(), [](const ProbeRun& a, const ProbeRun& b) { return a.pid < b.pid; });
+  // Started in list order; the programs themselves may write to the log in either order.
+  SortByStart(runs);
   std::vector<std::string> started;
   for (const ProbeRun& run : runs) started.push_back(run.args.empty() ? "" : run.args.back());
   EXPECT_EQ(started, (std::vector<std::string>{"first", "second"}));

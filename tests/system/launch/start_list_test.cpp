@@ -21,12 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-long PidMax() {
-  std::ifstream in("/proc/sys/kernel/pid_max");
-  long max = 0;
-  return in >> max ? max : 32768;
-}
-
 class StartListTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { LaunchDesktop::Get(); }
