@@ -12,6 +12,8 @@
 // A DESKTOP_STARTUP_ID in the environment goes on the window as _NET_STARTUP_ID, as programs that follow the
 // startup-notification protocol do. It ends by itself after a minute, so a test that dies
 // leaves nothing behind for long.
+#include <xcb/xcb.h>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
@@ -20,7 +22,9 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -39,6 +43,50 @@ WId Leader(WId window) {
   const qsizetype hash = text.indexOf('#');
   return hash < 0 ? 0 : text.mid(hash + 1).trimmed().toULongLong(nullptr, 16);
 }
+
+// Maps the window again, as a client's own map request that a window manager takes to show an iconic window normal
+// again, each time its WM_STATE is found iconic, the first `times` times. Read from the property at each change,
+// not from the toolkit's idea of the state: a probe slow to look may find a second minimising before it saw the
+// first one end, which the toolkit takes as no change.
+class RestoreWhenIconic : public QAbstractNativeEventFilter {
+ public:
+  static constexpr uint32_t kIconicState = 3;  // ICCCM's IconicState
+
+  RestoreWhenIconic(xcb_window_t window, int times) : window_(window), times_(times) {
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) connection_ = x11->connection();
+    if (!connection_) return;
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, 8, "WM_STATE"), nullptr), &std::free);
+    if (atom) wmState_ = atom->atom;
+  }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (times_ <= 0 || !connection_ || type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    if (changed->window != window_ || changed->atom != wmState_ || !Iconic()) return false;
+    --times_;
+    xcb_map_window(connection_, window_);
+    xcb_flush(connection_);
+    return false;
+  }
+
+ private:
+  bool Iconic() const {
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection_, xcb_get_property(connection_, 0, window_, wmState_, wmState_, 0, 2),
+                               nullptr),
+        &std::free);
+    return reply && xcb_get_property_value_length(reply.get()) >= 4 &&
+           *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) == kIconicState;
+  }
+
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t window_;
+  xcb_atom_t wmState_ = XCB_ATOM_NONE;
+  int times_;
+};
 
 }  // namespace
 
@@ -103,16 +151,8 @@ int main(int argc, char** argv) {
       !Xprop(startupIdHolder, {"-f", "_NET_STARTUP_ID", "8u", "-set", "_NET_STARTUP_ID", QString::fromUtf8(startupId)}))
     return 3;
   window.show();
-  if (restoreMinimized > 0 && window.windowHandle()) {
-    QObject::connect(window.windowHandle(), &QWindow::windowStateChanged, &window, [&](Qt::WindowState state) {
-      if (state != Qt::WindowMinimized || restoreMinimized == 0) return;
-      --restoreMinimized;
-      // As a client's own map request: the window manager takes an iconic window that maps itself back to normal.
-      QTimer::singleShot(0, &window, [id = window.winId()] {
-        QProcess::execute("xdotool", {"windowmap", QString::number(id)});
-      });
-    });
-  }
+  RestoreWhenIconic restorer(static_cast<xcb_window_t>(id), restoreMinimized);
+  if (restoreMinimized > 0) app.installNativeEventFilter(&restorer);
 
   if (!idFile.isEmpty()) {
     QSaveFile out(idFile);

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,11 +81,23 @@ class XServer {
     for (std::size_t i = 1; i < options.windowManager.size(); ++i)
       managerArguments << QString::fromStdString(options.windowManager[i]);
     manager_.start(QString::fromStdString(options.windowManager[0]), managerArguments);
-    const bool managed = manager_.waitForStarted(5000) && WaitUntil([&] {
-                           return Xprop({"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") != std::string::npos;
-                         });
-    if (!managed) display_.clear();
+    const bool announced =
+        manager_.waitForStarted(5000) && WaitUntil([&] {
+          return Xprop({"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") != std::string::npos;
+        });
+    if (!announced || !TakesOnWindows()) display_.clear();
   }
+  // Whether the window manager, once announced, has come far enough to take on a new window (wm_ready).
+  bool TakesOnWindows() const {
+    const char* bin = std::getenv("TARVO_TEST_BIN");
+    QProcess ready;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(display_));
+    ready.setProcessEnvironment(environment);
+    ready.start(QString::fromUtf8(bin ? bin : ".") + "/wm_ready", {"60000"});
+    return ready.waitForFinished(70000) && ready.exitStatus() == QProcess::NormalExit && ready.exitCode() == 0;
+  }
+
   ~XServer() {
     if (frozen_) kill(static_cast<pid_t>(server_.processId()), SIGCONT);
     for (QProcess* process : {&manager_, &server_}) {
