@@ -51,8 +51,8 @@ int main(int argc, char* argv[]) {
   xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 8, 8, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screens.data->root_visual, XCB_CW_EVENT_MASK, &events);
   constexpr char kName[] = "wm_ready";
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                      sizeof kName - 1, kName);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, sizeof kName - 1,
+                      kName);
   for (;;) {
     xcb_map_window(connection, window);
     xcb_flush(connection);
