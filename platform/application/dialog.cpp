@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -54,10 +55,19 @@ struct BaseUnits {
 };
 
 // The average width of the letters and the height of the font, as dialog units are defined.
+// The horizontal unit is half the average width of these letters, rounded.
+const QString& BaseUnitLetters() {
+  static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  return letters;
+}
+
+BaseUnits UnitsOf(int lettersWidth, int height) {
+  return {static_cast<double>((lettersWidth / 26 + 1) / 2), static_cast<double>(height)};
+}
+
 BaseUnits DialogBaseUnits(const QFont& font) {
   const QFontMetrics fm(font);
-  const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {static_cast<double>((width / 26 + 1) / 2), static_cast<double>(fm.height())};
+  return UnitsOf(fm.horizontalAdvance(BaseUnitLetters()), fm.height());
 }
 
 QRect ToPixels(const BaseUnits& units, int x, int y, int cx, int cy) {
@@ -65,20 +75,42 @@ QRect ToPixels(const BaseUnits& units, int x, int y, int cx, int cy) {
   return QRect(px(x, units.x, 4), px(y, units.y, 8), px(cx, units.x, 4), px(cy, units.y, 8));
 }
 
+// Widths of texts in the fonts of a dialog's controls, each text shaped once for a font: shaping is the costly part
+// of a layout, and a layout measures the same texts in each of its passes and again once the dialog is set up.
+class TextWidths {
+ public:
+  int Of(const QWidget* w, const QString& text) {
+    // A widget's font is resolved for the resolution of its screen, which the font's own comparison leaves out.
+    if (!(w->font() == font_) || w->logicalDpiY() != dpi_) {
+      widths_.clear();
+      font_ = w->font();
+      dpi_ = w->logicalDpiY();
+    }
+    const auto known = widths_.constFind(text);
+    if (known != widths_.constEnd()) return *known;
+    return *widths_.insert(text, w->fontMetrics().horizontalAdvance(text));
+  }
+
+ private:
+  QFont font_;
+  int dpi_ = 0;
+  QHash<QString, int> widths_;
+};
+
 // The widest text a control shows and the room it leaves for text at its present size, in pixels; no text: 0, 0.
-// Without `measure`, only the room: the need is left at 0 (text shaping is the costly part).
+// Without `measure`, only the room: the need is left at 0.
 struct TextFit {
   int need = 0;
   int room = 0;
 };
 
-TextFit FitOf(QWidget* w, bool measure = true) {
+TextFit FitOf(QWidget* w, TextWidths* measure) {
   const QFontMetrics fm = w->fontMetrics();
   QStyle* style = w->style();
   if (auto* combo = qobject_cast<QComboBox*>(w)) {
     TextFit fit;
     for (int i = 0; measure && i < combo->count(); ++i)
-      fit.need = std::max(fit.need, fm.horizontalAdvance(combo->itemText(i)));
+      fit.need = std::max(fit.need, measure->Of(w, combo->itemText(i)));
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = combo->isEditable();
@@ -91,21 +123,21 @@ TextFit FitOf(QWidget* w, bool measure = true) {
     QStyleOptionButton option;
     option.initFrom(check);
     option.text = check->text();
-    return {measure ? fm.horizontalAdvance(check->text()) : 0,
+    return {measure ? measure->Of(w, check->text()) : 0,
             style->subElementRect(QStyle::SE_CheckBoxContents, &option, check).width()};
   }
   if (auto* button = qobject_cast<QPushButton*>(w)) {
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
-    return {measure ? fm.horizontalAdvance(button->text()) : 0,
+    return {measure ? measure->Of(w, button->text()) : 0,
             style->subElementRect(QStyle::SE_PushButtonContents, &option, button).width()};
   }
   if (auto* label = qobject_cast<QLabel*>(w))
-    return {measure ? fm.horizontalAdvance(label->text()) : 0, label->contentsRect().width()};
+    return {measure ? measure->Of(w, label->text()) : 0, label->contentsRect().width()};
   // The group box sets its title into the top edge, a character's width in from either side.
   if (auto* group = qobject_cast<QGroupBox*>(w)) {
-    return {measure ? fm.horizontalAdvance(group->title()) : 0, group->width() - 2 * fm.averageCharWidth() - 1};
+    return {measure ? measure->Of(w, group->title()) : 0, group->width() - 2 * fm.averageCharWidth() - 1};
   }
   return {};
 }
@@ -143,7 +175,7 @@ class DialogWindow : public QFrame, public TNativeWindow {
   // shown whole in the control's tip.
   void Layout() {
     if (!Template) return;
-    BaseUnits units = DialogBaseUnits(font());
+    BaseUnits units = UnitsOf(Widths.Of(this, BaseUnitLetters()), fontMetrics().height());
     for (int pass = 0; pass < 4; ++pass) {
       PlaceAt(units);
       double x = units.x;
@@ -153,12 +185,11 @@ class DialogWindow : public QFrame, public TNativeWindow {
         const bool templateText = HasTemplateText(p);
         const QStringList english =
             templateText ? QStringList() : p.widget->property(kLayoutTextsProperty).toStringList();
-        TextFit fit = FitOf(p.widget, !templateText && english.isEmpty());
-        const QFontMetrics fm = p.widget->fontMetrics();
+        TextFit fit = FitOf(p.widget, !templateText && english.isEmpty() ? &Widths : nullptr);
         if (templateText) {
-          fit.need = fm.horizontalAdvance(QString::fromUtf8(p.control->text));
+          fit.need = Widths.Of(p.widget, QString::fromUtf8(p.control->text));
         } else if (!english.isEmpty()) {
-          for (const QString& text : english) fit.need = std::max(fit.need, fm.horizontalAdvance(text));
+          for (const QString& text : english) fit.need = std::max(fit.need, Widths.Of(p.widget, text));
         }
         if (fit.need <= fit.room || p.control->cx <= 0) continue;
         const int chrome = p.widget->width() - fit.room;
@@ -297,13 +328,13 @@ class DialogWindow : public QFrame, public TNativeWindow {
 
   // The control's translated template text, whole where it fits its place, else cut at the end with an ellipsis
   // and given whole as the control's tip and accessible name.
-  static void FitTemplateText(TPlaced& p) {
+  void FitTemplateText(TPlaced& p) {
     if (!HasTemplateText(p)) return;
     const QString current = TextOf(p.widget);
     if (!p.shown.isNull() && current != p.shown) return;
     const QString whole = QCoreApplication::translate("Dialog", p.control->text);
     SetTextOf(p.widget, whole);
-    const TextFit fit = FitOf(p.widget);
+    const TextFit fit = FitOf(p.widget, &Widths);
     if (fit.need > fit.room) {
       SetTextOf(p.widget, p.widget->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(fit.room, 0)));
       p.widget->setToolTip(whole);
@@ -404,6 +435,7 @@ class DialogWindow : public QFrame, public TNativeWindow {
   bool HoldingExpose = false;
   const TDialogTemplate* Template = nullptr;
   std::vector<TPlaced> Placed;
+  TextWidths Widths;
   QPointer<QWidget> BeforeList;  // where F6 took the focus to the list from
 };
 
