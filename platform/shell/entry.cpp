@@ -35,7 +35,8 @@ int RunWindowPart(const std::string& self, int argc, char** argv) {
   const std::string library = folder + kWindowPartFile;
   // Read while the toolkit is loaded below.
   StartFontConfigurationLoad();
-  // Bound lazily: of the toolkit's many calls, only those the run makes are looked up. Kept loaded to the end.
+  // Kept loaded to the end. RTLD_LAZY binds only the calls a run makes, except where the part is linked to bind
+  // everything at load (bindnow, in optimised builds: measured to cost next to nothing here).
   void* part = dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!part) {
     std::fprintf(stderr, "tarvo: cannot load the window part of the program: %s\n", dlerror());
