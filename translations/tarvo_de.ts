@@ -275,6 +275,18 @@ oder ein Start fehlschlug, 2 bei einem Fehler in der Befehlszeile.
 Datei &gt; Bei der Anmeldung starten startet die geöffnete Startdatei mit --run-hex, sobald Sie sich anmelden.
 </translation>
     </message>
+    <message>
+        <source>tarvo: cannot load the window part of the program: %1
+</source>
+        <translation>tarvo: Der Fensterteil des Programms kann nicht geladen werden: %1
+</translation>
+    </message>
+    <message>
+        <source>tarvo: %1 is not the window part of this program: %2
+</source>
+        <translation>tarvo: %1 ist nicht der Fensterteil dieses Programms: %2
+</translation>
+    </message>
 </context>
 <context>
     <name>Dialog</name>
@@ -570,6 +582,18 @@ Nicht gestartet, da schon laufend:
     <message>
         <source>permission denied</source>
         <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>tarvo: cannot load GIO: %1
+</source>
+        <translation>tarvo: GIO kann nicht geladen werden: %1
+</translation>
+    </message>
+    <message>
+        <source>tarvo: GIO lacks a call the launcher needs
+</source>
+        <translation>tarvo: In GIO fehlt ein Aufruf, den der Starter braucht
+</translation>
     </message>
 </context>
 <context>

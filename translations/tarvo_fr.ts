@@ -275,6 +275,18 @@ ou si un lancement a échoué, 2 pour une erreur dans la ligne de commande.
 Fichier &gt; Lancer à l&apos;ouverture de session lance le fichier de démarrage ouvert avec --run-hex quand vous vous connectez.
 </translation>
     </message>
+    <message>
+        <source>tarvo: cannot load the window part of the program: %1
+</source>
+        <translation>tarvo&#xa0;: impossible de charger la partie fenêtre du programme&#xa0;: %1
+</translation>
+    </message>
+    <message>
+        <source>tarvo: %1 is not the window part of this program: %2
+</source>
+        <translation>tarvo&#xa0;: %1 n&apos;est pas la partie fenêtre de ce programme&#xa0;: %2
+</translation>
+    </message>
 </context>
 <context>
     <name>Dialog</name>
@@ -570,6 +582,18 @@ Non lancés, car déjà en cours&#xa0;:
     <message>
         <source>permission denied</source>
         <translation>permission refusée</translation>
+    </message>
+    <message>
+        <source>tarvo: cannot load GIO: %1
+</source>
+        <translation>tarvo&#xa0;: impossible de charger GIO&#xa0;: %1
+</translation>
+    </message>
+    <message>
+        <source>tarvo: GIO lacks a call the launcher needs
+</source>
+        <translation>tarvo&#xa0;: il manque à GIO un appel dont le lanceur a besoin
+</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/translation.h"
 #include "platform/shell/display.h"
 #include "platform/shell/font_configuration.h"
 #include "platform/shell/self_path.h"
@@ -30,6 +31,14 @@ void SurviveBrokenPipes() {
   sigaction(SIGPIPE, &action, nullptr);
 }
 
+void Complain(const std::string& text) { std::fputs(text.c_str(), stderr); }
+
+// What the dynamic loader said of its last failure.
+std::string ReasonOfLoader() {
+  const char* reason = dlerror();
+  return reason ? reason : "";
+}
+
 int RunWindowPart(const std::string& self, int argc, char** argv) {
   const std::string folder = self.substr(0, self.rfind('/') + 1);
   const std::string library = folder + kWindowPartFile;
@@ -39,12 +48,14 @@ int RunWindowPart(const std::string& self, int argc, char** argv) {
   // everything at load (bindnow, in optimised builds: measured to cost next to nothing here).
   void* part = dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!part) {
-    std::fprintf(stderr, "tarvo: cannot load the window part of the program: %s\n", dlerror());
+    Complain(Substitute(Translate("CommandLine", "tarvo: cannot load the window part of the program: %1\n"),
+                        {ReasonOfLoader()}));
     return 1;
   }
   const auto entry = reinterpret_cast<WindowPartEntry>(dlsym(part, kWindowPartEntry));
   if (!entry) {
-    std::fprintf(stderr, "tarvo: %s is not the window part of this program: %s\n", library.c_str(), dlerror());
+    Complain(Substitute(Translate("CommandLine", "tarvo: %1 is not the window part of this program: %2\n"),
+                        {library, ReasonOfLoader()}));
     return 1;
   }
   return entry(argc, argv, ChosenPlatform().c_str(), FinishFontConfigurationLoad);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/base/translation.h"
+
 namespace {
 
 template <typename Call>
@@ -16,7 +18,9 @@ GioLibrary* Load() {
   // Kept loaded for the rest of the run: GIO registers types and starts threads of its own.
   void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
   if (!library) {
-    std::fprintf(stderr, "tarvo: cannot load GIO: %s\n", dlerror());
+    const char* reason = dlerror();
+    std::fputs(Substitute(Translate("Launcher", "tarvo: cannot load GIO: %1\n"), {reason ? reason : ""}).c_str(),
+               stderr);
     return nullptr;
   }
   static GioLibrary gio;
@@ -39,7 +43,7 @@ GioLibrary* Load() {
       Find(library, "g_desktop_app_info_get_boolean", gio.desktop_app_info_get_boolean) &&
       Find(library, "g_io_error_quark", gio.io_error_quark);
   if (!found) {
-    std::fprintf(stderr, "tarvo: GIO lacks a call the launcher needs\n");
+    std::fputs(Translate("Launcher", "tarvo: GIO lacks a call the launcher needs\n").c_str(), stderr);
     return nullptr;
   }
   return &gio;

@@ -151,6 +151,14 @@ TEST_F(CommandLineTest, AnswersWithoutAWindowNeedNoWindowPart) {
   EXPECT_EQ(window.status, 1);
   EXPECT_TRUE(window.err.starts_with("tarvo: cannot load the window part of the program: ")) << window.err;
   EXPECT_NE(window.err.find("libtarvo-window.so"), std::string::npos) << window.err;
+
+  // In the user's language too, from the translations beside the program.
+  std::filesystem::copy(TARVO_TRANSLATIONS_DIR, Path("alone/translations"));
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) env_.remove(QString::fromLatin1(name));
+  env_.insert("LANG", "de_DE.UTF-8");
+  const ProgramOutcome german = Run({}, alone);
+  EXPECT_EQ(german.status, 1);
+  EXPECT_TRUE(german.err.starts_with("tarvo: Der Fensterteil des Programms kann nicht geladen werden: ")) << german.err;
 }
 
 // As "Start all" starts them: the checked entries only, in list order, each from its start folder (a relative one
