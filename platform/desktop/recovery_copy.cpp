@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -40,25 +42,23 @@ int MakeFolders(const std::string& folder) {
   return 0;
 }
 
-}  // namespace
+// The name a Start File's copy is kept under: its real path where it has one, so a file opened through a link one
+// time and by its own name the next finds its copy; a file that is gone, or none, keeps the path it was given.
+std::string KeyOf(const std::string& startFile) {
+  if (startFile.empty()) return startFile;
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(startFile.c_str(), nullptr), &std::free);
+  return real ? std::string(real.get()) : startFile;
+}
 
-std::string RecoveryCopyPath(const std::string& startFile) {
+std::string CopyPathFor(const std::string& key) {
   char name[32];
-  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(PathHash(startFile)));
+  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(PathHash(key)));
   return Folder() + "/recovery-" + name + ".STR";
 }
 
-Result WriteRecoveryCopy(const std::string& startFile, std::string_view bytes) {
-  if (const int error = MakeFolders(Folder()); error != 0)
-    return {false, Folder() + ": " + std::generic_category().message(error) + "."};
-  std::string content(kMagic);
-  content += std::to_string(startFile.size()) + "\n" + startFile;
-  content += bytes;
-  return WriteWholeFile(RecoveryCopyPath(startFile), content);
-}
-
-std::optional<RecoveryCopy> ReadRecoveryCopy(const std::string& startFile) {
-  const std::string path = RecoveryCopyPath(startFile);
+// The copy kept under `key`, when it is that key's own.
+std::optional<RecoveryCopy> ReadCopyOf(const std::string& key) {
+  const std::string path = CopyPathFor(key);
   const FileReadResult file = ReadWholeFile(path);
   if (!file.ok) return std::nullopt;
   const std::string_view bytes = file.bytes;
@@ -66,16 +66,39 @@ std::optional<RecoveryCopy> ReadRecoveryCopy(const std::string& startFile) {
   const std::size_t newline = bytes.find('\n', kMagic.size());
   if (newline == std::string_view::npos) return std::nullopt;
   const std::string length(bytes.substr(kMagic.size(), newline - kMagic.size()));
-  if (length != std::to_string(startFile.size())) return std::nullopt;
-  if (bytes.substr(newline + 1, startFile.size()) != startFile) return std::nullopt;
+  if (length != std::to_string(key.size())) return std::nullopt;
+  if (bytes.substr(newline + 1, key.size()) != key) return std::nullopt;
   RecoveryCopy copy;
-  copy.bytes = std::string(bytes.substr(newline + 1 + startFile.size()));
+  copy.bytes = std::string(bytes.substr(newline + 1 + key.size()));
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) copy.keptAt = info.st_mtim.tv_sec;
   return copy;
 }
 
+}  // namespace
+
+std::string RecoveryCopyPath(const std::string& startFile) { return CopyPathFor(KeyOf(startFile)); }
+
+Result WriteRecoveryCopy(const std::string& startFile, std::string_view bytes) {
+  const std::string key = KeyOf(startFile);
+  if (const int error = MakeFolders(Folder()); error != 0)
+    return {false, Folder() + ": " + std::generic_category().message(error) + "."};
+  std::string content(kMagic);
+  content += std::to_string(key.size()) + "\n" + key;
+  content += bytes;
+  return WriteWholeFile(CopyPathFor(key), content);
+}
+
+std::optional<RecoveryCopy> ReadRecoveryCopy(const std::string& startFile) {
+  // A copy kept under the name the file was opened by, by a launcher that did not yet look for its real path.
+  const std::string key = KeyOf(startFile);
+  if (std::optional<RecoveryCopy> copy = ReadCopyOf(key)) return copy;
+  return key != startFile ? ReadCopyOf(startFile) : std::nullopt;
+}
+
 void RemoveRecoveryCopy(const std::string& startFile) {
   // Only a copy that is this file's own: another path with the same hash keeps its copy.
-  if (ReadRecoveryCopy(startFile)) (void)unlink(RecoveryCopyPath(startFile).c_str());
+  for (const std::string& key : {KeyOf(startFile), startFile}) {
+    if (ReadCopyOf(key)) (void)unlink(CopyPathFor(key).c_str());
+  }
 }

@@ -11,7 +11,8 @@
 
 #include "platform/desktop/atomic_file.h"
 
-// Where the recovery copy of the Start File at `startFile` (a whole path; "" for a list never saved) is kept.
+// Where the recovery copy of the Start File at `startFile` (a whole path; "" for a list never saved) is kept. A
+// file has one copy by whatever name it is opened, a link's included.
 std::string RecoveryCopyPath(const std::string& startFile);
 
 // Keeps `bytes`, the list as a Start File would hold it, as the recovery copy of `startFile`, replacing an older

@@ -713,6 +713,25 @@ TEST_F(StartFileTest, SessionEndNeverWritesOverAnotherProgramsChange) {
   EXPECT_TRUE(RecoveryCopies().empty());
 }
 
+// A file has one recovery copy by whatever name it was opened: kept for it through a link, it is offered when the
+// file is opened by its own name, and discarding it there leaves nothing behind.
+TEST_F(StartFileTest, KeptListOfALinkIsOfferedForItsTarget) {
+  const fs::path file = root_ / "real.STR";
+  const fs::path link = root_ / "link.STR";
+  WriteBytes(file, FormatStartFile(false, {EntryItem("/bin/a", "/", false)}));
+  fs::create_symlink(file, link);
+  ASSERT_TRUE(WriteRecoveryCopy(link.string(), FormatStartFile(false, {EntryItem("/bin/kept", "/", true)})).ok);
+  for (const int answer : {2, 1}) {  // Ask later, then Discard
+    SCOPED_TRACE(answer);
+    boxes.clear();
+    answers.push_back(answer);
+    Start(file.string());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].buttons, (std::vector<std::string>{"&Restore", "&Discard", "Ask &later"}));
+  }
+  EXPECT_TRUE(RecoveryCopies().empty());
+}
+
 // A list that had no file when the session ended is offered when the program starts without one.
 TEST_F(StartFileTest, KeptListWithoutAFileIsOfferedAtAStartWithoutOne) {
   ASSERT_TRUE(WriteRecoveryCopy("", FormatStartFile(false, {EntryItem("/bin/kept", "/", true)})).ok);
