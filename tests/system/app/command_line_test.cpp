@@ -161,6 +161,30 @@ TEST_F(CommandLineTest, AnswersWithoutAWindowNeedNoWindowPart) {
   EXPECT_TRUE(german.err.starts_with("tarvo: Der Fensterteil des Programms kann nicht geladen werden: ")) << german.err;
 }
 
+// Where the file system has no unnamed files (vfat, older NFS), the writer falls back to a temporary file with a
+// name beside the target: the trust record is written and replaced all the same, and no temporary file stays.
+TEST_F(CommandLineTest, TrustIsRecordedWhereFilesCannotBeUnnamed) {
+  std::ofstream(Path("good.STR"), std::ios::binary) << Entry(ProbePath() + " good", "", "4194304");
+  std::ofstream(Path("other.STR"), std::ios::binary) << Entry(ProbePath() + " other", "", "4194304");
+  env_.insert("LD_PRELOAD", TARVO_NO_TMPFILE_LIBRARY);
+  env_.insert("TARVO_TEST_TMPFILE_REFUSED", QString::fromStdString(Path("refused.log")));
+  // A sanitized program wants its runtime first among the libraries; this one only refuses unnamed files.
+  env_.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+  for (const char* name : {"good.STR", "other.STR"}) {  // the record made, then replaced
+    const ProgramOutcome trusted = Run({"--trust", Path(name)});
+    EXPECT_EQ(trusted.status, 0) << trusted.err;
+  }
+  std::ifstream refusals(Path("refused.log"));
+  EXPECT_TRUE(refusals.good()) << "the writer never asked for an unnamed file";
+
+  const std::filesystem::path folder = env_.value("XDG_DATA_HOME").toStdString() + "/tarvo";
+  const std::string record = ReadBytes(folder / "trusted-start-files").value_or("");
+  EXPECT_NE(record.find(Path("good.STR")), std::string::npos) << record;
+  EXPECT_NE(record.find(Path("other.STR")), std::string::npos) << record;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(entry.path().filename().string().find(".tarvo-save-"), std::string::npos) << entry.path();
+}
+
 // As "Start all" starts them: the checked entries only, in list order, each from its start folder (a relative one
 // taken from the file's folder), whether or not the file is marked AutoRun; the file itself stays as it was.
 TEST_F(CommandLineTest, RunStartsTheCheckedEntriesInOrderAndLeavesTheFileAlone) {
