@@ -19,11 +19,11 @@
 
 #include "support/xvfb_start_lock.h"
 
-// Polls `done` until it holds or a minute has passed (sanitizer builds on a loaded machine are slow); returns
-// whether it held.
+// Polls `done` until it holds or `patience` has passed (a minute: sanitizer builds on a loaded machine are slow);
+// returns whether it held.
 template <class Condition>
-bool WaitUntil(Condition done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+bool WaitUntil(Condition done, std::chrono::milliseconds patience = std::chrono::seconds(60)) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     QThread::msleep(20);
@@ -167,17 +167,21 @@ class XServer {
   }
   // Keys that open a window of the program (a menu with its Alt key, the next menu with Right), waiting until a
   // window that was not shown before is up, so that the keys after them go to it and not to the dialog behind it
-  // (a slow build may take a while to show a menu).
+  // (a slow build may take a while to show a menu). A menu is on the screen a moment before it has taken the
+  // keyboard; a key pressed in between goes to the dialog and opens nothing, so the keys are pressed once more when
+  // nothing opened for long after them.
   bool KeysOpeningAWindow(const std::string& window, const QStringList& keys) const {
     const auto shown = [&] {
       const std::optional<std::string> found = Xdotool({"search", "--onlyvisible", "--class", "^Tarvo!$"});
       return found ? QString::fromStdString(*found).split('\n', Qt::SkipEmptyParts) : QStringList{};
     };
     const QStringList before = shown();
-    return Keys(window, keys) && WaitUntil([&] {
-             const QStringList now = shown();
-             return std::any_of(now.begin(), now.end(), [&](const QString& id) { return !before.contains(id); });
-           });
+    const auto opened = [&] {
+      const QStringList now = shown();
+      return std::any_of(now.begin(), now.end(), [&](const QString& id) { return !before.contains(id); });
+    };
+    return Keys(window, keys) &&
+           (WaitUntil(opened, std::chrono::seconds(15)) || (Keys(window, keys) && WaitUntil(opened)));
   }
   bool Type(const std::string& window, const std::string& text) const {
     return Xdotool({"windowfocus", "--sync", QString::fromStdString(window), "type", "--delay", "5",
