@@ -34,29 +34,19 @@ int Refuse() {
 
 mode_t ModeOf(int flags, va_list& rest) { return TakesMode(flags) ? static_cast<mode_t>(va_arg(rest, int)) : 0; }
 
-// The C library's own call `symbol`, unless the open is of an unnamed file.
-int Open(const char* symbol, const char* path, int flags, mode_t mode) {
-  if (Unnamed(flags)) return Refuse();
-  return reinterpret_cast<OpenCall>(dlsym(RTLD_NEXT, symbol))(path, flags, mode);
-}
-
 }  // namespace
 
 extern "C" int open(const char* path, int flags, ...) {
+  static const auto real = reinterpret_cast<OpenCall>(dlsym(RTLD_NEXT, "open"));
   va_list rest;
   va_start(rest, flags);
   const mode_t mode = ModeOf(flags, rest);
   va_end(rest);
-  return Open("open", path, flags, mode);
+  return Unnamed(flags) ? Refuse() : real(path, flags, mode);
 }
 
-extern "C" int open64(const char* path, int flags, ...) {
-  va_list rest;
-  va_start(rest, flags);
-  const mode_t mode = ModeOf(flags, rest);
-  va_end(rest);
-  return Open("open64", path, flags, mode);
-}
+// The same call under its large-file name, which is the same function on 64-bit systems.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 extern "C" int openat(int dir, const char* path, int flags, ...) {
   static const auto real = reinterpret_cast<OpenAtCall>(dlsym(RTLD_NEXT, "openat"));
