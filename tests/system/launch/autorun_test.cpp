@@ -1,6 +1,7 @@
 // The whole program, as a double-click on a Start File marked "AutoRun" runs it: it starts the checked entries,
 // ends by itself, and what it started runs on without it.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -64,7 +65,33 @@ class AutoRunTest : public ::testing::Test {
   fs::path log_ = LaunchDesktop::Get().Root() / "logs" / "autorun.log";
 };
 
-TEST_F(AutoRunTest, StartsTheCheckedEntriesEndsAndLeavesThemRunning) {
+// The processors a started launcher may run on: all of this test's, or only the one it is on now (the font
+// configuration is then read where the scheduler puts its thread).
+enum class Processors { All, One };
+
+class AutoRunOnProcessorsTest : public AutoRunTest, public ::testing::WithParamInterface<Processors> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Processors::All) return;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all_, &all_), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    // The spawned launcher inherits the mask of the thread that spawns it.
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    restore_ = true;
+  }
+  void TearDown() override {
+    if (restore_) sched_setaffinity(0, sizeof all_, &all_);
+    AutoRunTest::TearDown();
+  }
+
+ private:
+  cpu_set_t all_{};
+  bool restore_ = false;
+};
+
+TEST_P(AutoRunOnProcessorsTest, StartsTheCheckedEntriesEndsAndLeavesThemRunning) {
   const LaunchDesktop& d = LaunchDesktop::Get();
   fs::create_directories(log_.parent_path());
   const fs::path startFile = d.Work() / "autorun.str";
@@ -101,5 +128,10 @@ TEST_F(AutoRunTest, StartsTheCheckedEntriesEndsAndLeavesThemRunning) {
                                                          {"document", fs::canonical(d.Docs()).string()},
                                                          {"last", fs::canonical(d.Apps()).string()}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Processors, AutoRunOnProcessorsTest, ::testing::Values(Processors::All, Processors::One),
+                         [](const ::testing::TestParamInfo<Processors>& info) {
+                           return info.param == Processors::All ? "AllProcessors" : "OneProcessor";
+                         });
 
 }  // namespace
